@@ -1,0 +1,33 @@
+# make run:  install what is missing, build a release build and start the app.
+# make test: install what is missing, build with tests and run every test headless.
+# make bench: build and run the benchmarks.
+
+RELEASE_DIR ?= build/release
+TEST_DIR ?= build/test
+BENCH_DIR ?= build/bench
+JOBS ?= $(shell nproc)
+
+.PHONY: setup run build test bench clean
+
+setup:
+	@bash scripts/setup
+
+build: setup
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) --parallel $(JOBS) --target quipkeeper
+
+run: build
+	@bash scripts/start $(RELEASE_DIR)/src/quipkeeper
+
+test: setup
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUIPKEEPER_BUILD_TESTS=ON
+	cmake --build $(TEST_DIR) --parallel $(JOBS)
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
+
+bench: setup
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIPKEEPER_BUILD_BENCH=ON
+	cmake --build $(BENCH_DIR) --parallel $(JOBS)
+	bash scripts/bench $(BENCH_DIR)
+
+clean:
+	rm -rf build

@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Quipkeeper
+
+ApplicationWindow {
+    id: window
+    width: 1100
+    height: 760
+    visible: true
+    title: "Quipkeeper"
+    color: Theme.pageBackground
+
+    Material.theme: Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+
+    HomePage {
+        anchors.fill: parent
+    }
+
+    Component.onCompleted: NavigationTracker.pushed("/")
+}
