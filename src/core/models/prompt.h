@@ -1,0 +1,63 @@
+#pragma once
+
+#include "timestamp.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// A record of JSON that cannot be read as a prompt.
+class PromptFormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One saved prompt: an immutable value. Every change makes a new Prompt through copyWith.
+// The members are implicitly shared Qt values, so copies (snapshots of the library) are cheap.
+class Prompt
+{
+public:
+    Prompt() = default;
+
+    static Prompt newPrompt();
+
+    struct Changes
+    {
+        std::optional<QString> id;
+        std::optional<QString> title;
+        std::optional<QString> content;
+        std::optional<QStringList> tags;
+        std::optional<Timestamp> createdAt;
+        std::optional<Timestamp> updatedAt;
+        std::optional<bool> favorite;
+    };
+    // Each given field replaces the current one; a field not given keeps its value, so
+    // updatedAt cannot be cleared this way.
+    Prompt copyWith(const Changes &changes) const;
+
+    // Throws PromptFormatError when the object cannot be read.
+    static Prompt fromJson(const QJsonObject &object);
+
+    const QString &id() const { return m_id; }
+    const QString &title() const { return m_title; }
+    const QString &content() const { return m_content; }
+    const QStringList &tags() const { return m_tags; }
+    const Timestamp &createdAt() const { return m_createdAt; }
+    const std::optional<Timestamp> &updatedAt() const { return m_updatedAt; }
+    bool favorite() const { return m_favorite; }
+
+    friend bool operator==(const Prompt &, const Prompt &) = default;
+
+private:
+    QString m_id;
+    QString m_title;
+    QString m_content;
+    QStringList m_tags;
+    Timestamp m_createdAt;
+    std::optional<Timestamp> m_updatedAt;
+    bool m_favorite = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "prompt.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The library file format: one compact JSON array of prompt objects, keys in a fixed order,
+// non-ASCII written as UTF-8. QJsonDocument sorts keys, so the writer is our own.
+namespace PromptJson {
+
+// One prompt object, byte-exact.
+QByteArray write(const Prompt &prompt);
+// The whole array, byte-exact.
+QByteArray writeArray(const QList<Prompt> &prompts);
+
+struct ReadResult
+{
+    QList<Prompt> prompts; // the prompts converted before any failure, in order
+    bool complete = false; // true when the whole text was one array and every element was read
+    QString error;         // what went wrong, empty when complete
+    int errorLine = 0;     // 1-based position of a syntax error, 0 when not a syntax error
+    int errorColumn = 0;
+};
+
+// Reads an array of prompt objects. White space around the value is allowed. Stops at the
+// first element that cannot be converted, keeping the ones before it.
+ReadResult readArray(const QByteArray &utf8);
+
+} // namespace PromptJson

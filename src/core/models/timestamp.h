@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// A point in time with microsecond resolution that knows whether it is UTC or local time.
+// QDateTime stops at milliseconds, so prompts keep their times in this small value type and
+// go through QDateTime only for calendar fields.
+class Timestamp
+{
+public:
+    Timestamp() = default;
+    Timestamp(qint64 microsSinceEpoch, bool isUtc) : m_micros(microsSinceEpoch), m_utc(isUtc) {}
+
+    static Timestamp nowLocal();
+    static Timestamp fromDateTime(const QDateTime &dateTime, int extraMicros = 0);
+
+    // Accepts the ISO 8601 forms of the library file: a date with or without hyphens,
+    // optionally "T" or a space and a time (hours, optional minutes and seconds, optional
+    // fraction), optionally "Z" or an offset. A text with a zone becomes UTC.
+    static std::optional<Timestamp> parseIso(QStringView text);
+
+    // yyyy-MM-ddTHH:mm:ss.mmm, then three more digits only when the microseconds are not
+    // zero, then "Z" only for UTC.
+    QString toIsoString() const;
+
+    qint64 microsSinceEpoch() const { return m_micros; }
+    bool isUtc() const { return m_utc; }
+    QDateTime toDateTime() const;
+
+    friend bool operator==(const Timestamp &, const Timestamp &) = default;
+
+private:
+    qint64 m_micros = 0; // microseconds since 1970-01-01T00:00:00Z
+    bool m_utc = false;
+};
