@@ -2,6 +2,7 @@
 
 #include "timestamp.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ class Prompt
 {
 public:
     Prompt() = default;
+    Prompt(QString id, QString title, QString content, QStringList tags, Timestamp createdAt,
+           std::optional<Timestamp> updatedAt, bool favorite);
 
     static Prompt newPrompt();
 
@@ -39,8 +42,12 @@ public:
     // updatedAt cannot be cleared this way.
     Prompt copyWith(const Changes &changes) const;
 
-    // Throws PromptFormatError when the object cannot be read.
+    // Reads the object with the tolerance of the library file: missing or null fields get
+    // defaults, unreadable times become now (createdAt) or none (updatedAt). Throws
+    // PromptFormatError when the object cannot be read (no text "id", a field of the wrong type).
     static Prompt fromJson(const QJsonObject &object);
+    // The JSON object of this prompt, keys in the file's order: see PromptJson::write.
+    QByteArray toJson() const;
 
     const QString &id() const { return m_id; }
     const QString &title() const { return m_title; }

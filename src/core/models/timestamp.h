@@ -24,8 +24,12 @@ public:
     static std::optional<Timestamp> parseIso(QStringView text);
 
     // yyyy-MM-ddTHH:mm:ss.mmm, then three more digits only when the microseconds are not
-    // zero, then "Z" only for UTC.
+    // zero, then "Z" only for UTC. A year outside 0..9999 is written as a sign and six digits
+    // (-000001, +010000), which parseIso reads back.
     QString toIsoString() const;
+    // The same text as ASCII bytes into out (room for maxIsoLength); returns the length.
+    static constexpr int maxIsoLength = 40;
+    int writeIso(char *out) const;
 
     qint64 microsSinceEpoch() const { return m_micros; }
     bool isUtc() const { return m_utc; }

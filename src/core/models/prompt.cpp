@@ -1,0 +1,209 @@
+#include "prompt.h"
+
+#include "prompt_fields.h"
+#include "prompt_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <charconv>
+#include <cstdlib>
+
+Prompt::Prompt(QString id, QString title, QString content, QStringList tags,
+               Timestamp createdAt, std::optional<Timestamp> updatedAt, bool favorite)
+    : m_id(std::move(id))
+    , m_title(std::move(title))
+    , m_content(std::move(content))
+    , m_tags(std::move(tags))
+    , m_createdAt(createdAt)
+    , m_updatedAt(updatedAt)
+    , m_favorite(favorite)
+{
+}
+
+Prompt Prompt::newPrompt()
+{
+    return Prompt(QUuid::createUuid().toString(QUuid::WithoutBraces), QString(), QString(), {},
+                  Timestamp::nowLocal(), std::nullopt, false);
+}
+
+Prompt Prompt::copyWith(const Changes &changes) const
+{
+    Prompt copy = *this;
+    if (changes.id)
+        copy.m_id = *changes.id;
+    if (changes.title)
+        copy.m_title = *changes.title;
+    if (changes.content)
+        copy.m_content = *changes.content;
+    if (changes.tags)
+        copy.m_tags = *changes.tags;
+    if (changes.createdAt)
+        copy.m_createdAt = *changes.createdAt;
+    if (changes.updatedAt)
+        copy.m_updatedAt = changes.updatedAt;
+    if (changes.favorite)
+        copy.m_favorite = *changes.favorite;
+    return copy;
+}
+
+QByteArray Prompt::toJson() const
+{
+    return PromptJson::write(*this);
+}
+
+namespace {
+
+PromptFields::Field fieldOf(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+        return {PromptFields::Kind::Missing, {}};
+    case QJsonValue::Null:
+        return {PromptFields::Kind::Null, {}};
+    case QJsonValue::String:
+        return {PromptFields::Kind::Text, value.toString()};
+    case QJsonValue::Array:
+        return {PromptFields::Kind::Array, {}};
+    default:
+        return {PromptFields::Kind::Other, {}};
+    }
+}
+
+QString tagText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        // The parser keeps integer literals as integers.
+        const QVariant variant = value.toVariant();
+        if (variant.typeId() == QMetaType::LongLong)
+            return integerTagText(variant.toLongLong());
+        return doubleTagText(value.toDouble());
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+} // namespace
+
+Prompt Prompt::fromJson(const QJsonObject &object)
+{
+    PromptFields fields;
+    fields.id = fieldOf(object.value(QLatin1StringView("id")));
+    fields.title = fieldOf(object.value(QLatin1StringView("title")));
+    fields.content = fieldOf(object.value(QLatin1StringView("content")));
+    const QJsonValue tags = object.value(QLatin1StringView("tags"));
+    fields.tagsKind = fieldOf(tags).kind;
+    if (tags.isArray()) {
+        const QJsonArray array = tags.toArray();
+        fields.tags.reserve(array.size());
+        for (const QJsonValue &element : array)
+            fields.tags.append(tagText(element));
+    }
+    fields.createdAt = fieldOf(object.value(QLatin1StringView("createdAt")));
+    fields.updatedAt = fieldOf(object.value(QLatin1StringView("updatedAt")));
+    const QJsonValue favorite = object.value(QLatin1StringView("favorite"));
+    fields.favorite = favorite.isBool() && favorite.toBool();
+    return promptFromFields(std::move(fields));
+}
+
+namespace {
+
+using Kind = PromptFields::Kind;
+
+QString optionalText(PromptFields::Field &field, const char *key)
+{
+    if (field.kind == Kind::Text)
+        return std::move(field.text);
+    if (field.kind == Kind::Missing || field.kind == Kind::Null)
+        return QString();
+    throw PromptFormatError(std::string("\"") + key + "\" is not text");
+}
+
+} // namespace
+
+Prompt promptFromFields(PromptFields &&fields)
+{
+    if (fields.id.kind != Kind::Text)
+        throw PromptFormatError(fields.id.kind == Kind::Missing || fields.id.kind == Kind::Null
+                                    ? "\"id\" is missing"
+                                    : "\"id\" is not text");
+    QString title = optionalText(fields.title, "title");
+    QString content = optionalText(fields.content, "content");
+    if (fields.tagsKind != Kind::Array && fields.tagsKind != Kind::Missing
+        && fields.tagsKind != Kind::Null) {
+        throw PromptFormatError("\"tags\" is not an array");
+    }
+    const QString createdText = optionalText(fields.createdAt, "createdAt");
+    const QString updatedText = optionalText(fields.updatedAt, "updatedAt");
+
+    Timestamp createdAt;
+    if (auto parsed = fields.createdAt.kind == Kind::Text ? Timestamp::parseIso(createdText)
+                                                          : std::nullopt) {
+        createdAt = *parsed;
+    } else {
+        createdAt = Timestamp::nowLocal();
+    }
+    std::optional<Timestamp> updatedAt;
+    if (fields.updatedAt.kind == Kind::Text)
+        updatedAt = Timestamp::parseIso(updatedText);
+
+    return Prompt(std::move(fields.id.text), std::move(title), std::move(content),
+                  std::move(fields.tags), createdAt, updatedAt, fields.favorite);
+}
+
+QString integerTagText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString doubleTagText(double value)
+{
+    // Shortest digits that read back to the same double, laid out the way Dart (and
+    // JavaScript) print a double.
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                            std::chars_format::scientific);
+    if (error != std::errc())
+        return QString::number(value);
+    const std::string_view text(buffer, end - buffer);
+    const bool negative = text.front() == '-';
+    const auto ePos = text.find('e');
+    std::string digits;
+    for (char c : text.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0))) {
+        if (c != '.')
+            digits += c;
+    }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int exponent = std::atoi(std::string(text.substr(ePos + 1)).c_str());
+    const int k = int(digits.size());
+    const int n = exponent + 1; // position of the decimal point after the first digit
+
+    std::string out = negative ? "-" : "";
+    if (digits == "0") {
+        out += "0.0";
+    } else if (k <= n && n <= 21) {
+        out += digits + std::string(n - k, '0') + ".0";
+    } else if (0 < n && n <= 21) {
+        out += digits.substr(0, n) + "." + digits.substr(n);
+    } else if (-6 < n && n <= 0) {
+        out += "0." + std::string(-n, '0') + digits;
+    } else {
+        out += digits.substr(0, 1);
+        if (k > 1)
+            out += "." + digits.substr(1);
+        out += (n - 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(n - 1));
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}

@@ -1,0 +1,246 @@
+#include "prompt_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cstring>
+
+namespace {
+
+// Appends to a QByteArray through a raw pointer, growing it geometrically; far cheaper than
+// QByteArray::append for every byte.
+class Output
+{
+public:
+    explicit Output(qsizetype expected) { m_buffer.resize(qMax<qsizetype>(expected, 64)); }
+
+    // Makes room for at least n more bytes and returns where to write them.
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_buffer.size())
+            m_buffer.resize(qMax(m_buffer.size() * 2, m_used + n));
+        return m_buffer.data() + m_used;
+    }
+    void commit(char *end) { m_used = end - m_buffer.data(); }
+
+    void literal(const char *text, qsizetype length)
+    {
+        char *p = room(length);
+        std::memcpy(p, text, size_t(length));
+        commit(p + length);
+    }
+    template<qsizetype N>
+    void literal(const char (&text)[N])
+    {
+        literal(text, N - 1);
+    }
+
+    QByteArray take()
+    {
+        m_buffer.truncate(m_used);
+        return std::move(m_buffer);
+    }
+
+    void string(const QString &text);
+    void timestamp(const Timestamp &time)
+    {
+        char *p = room(Timestamp::maxIsoLength + 2);
+        *p++ = '"';
+        p += time.writeIso(p);
+        *p++ = '"';
+        commit(p);
+    }
+    void prompt(const Prompt &prompt);
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+};
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+char *writeUnicodeEscape(char *p, char16_t unit)
+{
+    *p++ = '\\';
+    *p++ = 'u';
+    *p++ = hexDigits[(unit >> 12) & 0xf];
+    *p++ = hexDigits[(unit >> 8) & 0xf];
+    *p++ = hexDigits[(unit >> 4) & 0xf];
+    *p++ = hexDigits[unit & 0xf];
+    return p;
+}
+
+// A JSON string: UTF-8, with only what JSON demands escaped. Lone surrogates, which UTF-8
+// cannot carry, become \uXXXX escapes so that the file stays valid UTF-8 and reads back exact.
+void Output::string(const QString &text)
+{
+    const char16_t *unit = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = unit + text.size();
+    constexpr qsizetype chunk = 4096; // units per step; each needs at most 6 bytes
+    char *open = room(1);
+    *open = '"';
+    commit(open + 1);
+    while (unit < end) {
+        const char16_t *const stop = unit + qMin<qsizetype>(chunk, end - unit);
+        char *p = room(6 * chunk + 8);
+        while (unit < stop) {
+            const char16_t c = *unit++;
+            if (c < 0x80) {
+                if (c >= 0x20 && c != '"' && c != '\\') {
+                    *p++ = char(c);
+                    continue;
+                }
+                *p++ = '\\';
+                switch (c) {
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\b': *p++ = 'b'; break;
+                case '\f': *p++ = 'f'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\r': *p++ = 'r'; break;
+                case '\t': *p++ = 't'; break;
+                default: p = writeUnicodeEscape(p - 1, c); break;
+                }
+            } else if (c < 0x800) {
+                *p++ = char(0xc0 | (c >> 6));
+                *p++ = char(0x80 | (c & 0x3f));
+            } else if (c < 0xd800 || c > 0xdfff) {
+                *p++ = char(0xe0 | (c >> 12));
+                *p++ = char(0x80 | ((c >> 6) & 0x3f));
+                *p++ = char(0x80 | (c & 0x3f));
+            } else if (c <= 0xdbff && unit < end && *unit >= 0xdc00 && *unit <= 0xdfff) {
+                // A pair may straddle the chunk boundary: the room covers it.
+                const char32_t code = 0x10000 + ((char32_t(c) - 0xd800) << 10) + (*unit++ - 0xdc00);
+                *p++ = char(0xf0 | (code >> 18));
+                *p++ = char(0x80 | ((code >> 12) & 0x3f));
+                *p++ = char(0x80 | ((code >> 6) & 0x3f));
+                *p++ = char(0x80 | (code & 0x3f));
+            } else {
+                p = writeUnicodeEscape(p, c);
+            }
+        }
+        commit(p);
+    }
+    char *p = room(1);
+    *p++ = '"';
+    commit(p);
+}
+
+void Output::prompt(const Prompt &prompt)
+{
+    literal("{\"id\":");
+    string(prompt.id());
+    literal(",\"title\":");
+    string(prompt.title());
+    literal(",\"content\":");
+    string(prompt.content());
+    literal(",\"tags\":[");
+    bool first = true;
+    for (const QString &tag : prompt.tags()) {
+        if (!first)
+            literal(",");
+        first = false;
+        string(tag);
+    }
+    literal("],\"createdAt\":");
+    timestamp(prompt.createdAt());
+    literal(",\"updatedAt\":");
+    if (prompt.updatedAt())
+        timestamp(*prompt.updatedAt());
+    else
+        literal("null");
+    if (prompt.favorite())
+        literal(",\"favorite\":true}");
+    else
+        literal(",\"favorite\":false}");
+}
+
+qsizetype expectedSize(const Prompt &prompt)
+{
+    qsizetype size = 160 + prompt.id().size() + prompt.title().size() + prompt.content().size();
+    for (const QString &tag : prompt.tags())
+        size += tag.size() + 3;
+    return size;
+}
+
+// 1-based line and column of a byte offset; the column counts characters, not bytes.
+void lineAndColumn(const QByteArray &utf8, qsizetype offset, int &line, int &column)
+{
+    line = 1;
+    column = 1;
+    offset = qBound<qsizetype>(0, offset, utf8.size());
+    for (qsizetype i = 0; i < offset; ++i) {
+        const unsigned char c = uchar(utf8[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xc0) != 0x80) {
+            ++column;
+        }
+    }
+}
+
+} // namespace
+
+namespace PromptJson {
+
+QByteArray write(const Prompt &prompt)
+{
+    Output out(expectedSize(prompt));
+    out.prompt(prompt);
+    return out.take();
+}
+
+QByteArray writeArray(const QList<Prompt> &prompts)
+{
+    qsizetype expected = 2;
+    for (const Prompt &prompt : prompts)
+        expected += expectedSize(prompt);
+    Output out(expected);
+    out.literal("[");
+    bool first = true;
+    for (const Prompt &prompt : prompts) {
+        if (!first)
+            out.literal(",");
+        first = false;
+        out.prompt(prompt);
+    }
+    out.literal("]");
+    return out.take();
+}
+
+ReadResult readArray(const QByteArray &utf8)
+{
+    ReadResult result;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        result.error = parseError.errorString();
+        lineAndColumn(utf8, parseError.offset, result.errorLine, result.errorColumn);
+        return result;
+    }
+    if (!document.isArray()) {
+        result.error = QStringLiteral("the JSON value is not an array");
+        return result;
+    }
+    const QJsonArray array = document.array();
+    result.prompts.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue element = array.at(i);
+        if (!element.isObject()) {
+            result.error = QStringLiteral("element %1 is not an object").arg(i + 1);
+            return result;
+        }
+        try {
+            result.prompts.append(Prompt::fromJson(element.toObject()));
+        } catch (const PromptFormatError &error) {
+            result.error = QStringLiteral("element %1: %2").arg(i + 1).arg(QString::fromUtf8(error.what()));
+            return result;
+        }
+    }
+    result.complete = true;
+    return result;
+}
+
+} // namespace PromptJson

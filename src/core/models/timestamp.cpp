@@ -1,0 +1,307 @@
+#include "timestamp.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr qint64 microsPerSecond = 1000000;
+constexpr qint64 microsPerDay = 86400 * microsPerSecond;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
+qint64 daysFromCivil(qint64 y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = floorDiv(y, 400);
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(qint64 z, qint64 &y, int &m, int &d)
+{
+    z += 719468;
+    const qint64 era = floorDiv(z, 146097);
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
+bool isLeapYear(qint64 y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(qint64 y, int m)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
+}
+
+struct Fields
+{
+    qint64 year = 0;
+    int month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    int micros = 0; // within the second
+};
+
+Fields utcFields(qint64 micros)
+{
+    Fields f;
+    const qint64 days = floorDiv(micros, microsPerDay);
+    qint64 inDay = micros - days * microsPerDay;
+    civilFromDays(days, f.year, f.month, f.day);
+    f.micros = int(inDay % microsPerSecond);
+    inDay /= microsPerSecond;
+    f.second = int(inDay % 60);
+    f.minute = int(inDay / 60 % 60);
+    f.hour = int(inDay / 3600);
+    return f;
+}
+
+Fields localFields(qint64 micros)
+{
+    const qint64 ms = floorDiv(micros, 1000);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+    // Shift by the zone's offset and read the calendar fields as if UTC: exact to the microsecond.
+    return utcFields(micros + qint64(local.offsetFromUtc()) * microsPerSecond);
+}
+
+qint64 localOffsetMicros(qint64 utcMicros)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(floorDiv(utcMicros, 1000), Qt::LocalTime);
+    return qint64(local.offsetFromUtc()) * microsPerSecond;
+}
+
+// The moment of a wall-clock time of the system zone, given as if it were UTC. The offsets a
+// day before and a day after are the two candidates: one that reads back to the same wall
+// time wins (the earlier one when both do, in the repeated hour after clocks go back). A time
+// in the gap when clocks go forward matches neither; it is taken with the offset from before
+// the gap, so 02:30 in a gap from 02:00 to 03:00 becomes the moment shown as 03:30.
+qint64 localToUtc(qint64 naive)
+{
+    const qint64 offsetBefore = localOffsetMicros(naive - microsPerDay);
+    const qint64 offsetAfter = localOffsetMicros(naive + microsPerDay);
+    const qint64 early = naive - qMax(offsetBefore, offsetAfter);
+    const qint64 late = naive - qMin(offsetBefore, offsetAfter);
+    if (localOffsetMicros(early) == naive - early)
+        return early;
+    if (localOffsetMicros(late) == naive - late)
+        return late;
+    // Neither fits: the time lies in a gap (or between two changes within two days).
+    return naive - offsetBefore;
+}
+
+char *writeDigits(char *out, qint64 value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// A small cursor over the text for the parser.
+struct Scanner
+{
+    QStringView text;
+    qsizetype pos = 0;
+
+    bool atEnd() const { return pos >= text.size(); }
+    QChar peek() const { return atEnd() ? QChar() : text[pos]; }
+    bool accept(char16_t c)
+    {
+        if (!atEnd() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+    bool isDigitAt(qsizetype i) const
+    {
+        return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+    }
+    // Reads exactly n digits.
+    bool digits(int n, qint64 &value)
+    {
+        value = 0;
+        for (int i = 0; i < n; ++i) {
+            if (!isDigitAt(pos))
+                return false;
+            value = value * 10 + (text[pos].unicode() - u'0');
+            ++pos;
+        }
+        return true;
+    }
+};
+
+// Everything after the year: -?MM-?DD, then optionally [T ]HH(:?mm(:?ss([.,]f+)?)?)? and a zone.
+std::optional<Timestamp> parseAfterYear(Scanner s, qint64 year)
+{
+    qint64 month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    qint64 fraction = 0;
+    s.accept(u'-');
+    if (!s.digits(2, month))
+        return std::nullopt;
+    s.accept(u'-');
+    if (!s.digits(2, day))
+        return std::nullopt;
+
+    bool hasZone = false;
+    qint64 offsetMinutes = 0;
+    if (s.accept(u'T') || s.accept(u' ')) {
+        if (!s.digits(2, hour))
+            return std::nullopt;
+        const qsizetype beforeMinutes = s.pos;
+        s.accept(u':');
+        if (s.isDigitAt(s.pos) && s.digits(2, minute)) {
+            const qsizetype beforeSeconds = s.pos;
+            s.accept(u':');
+            if (s.isDigitAt(s.pos) && s.digits(2, second)) {
+                if ((s.accept(u'.') || s.accept(u',')) && s.isDigitAt(s.pos)) {
+                    int count = 0;
+                    while (s.isDigitAt(s.pos)) {
+                        if (count < 6)
+                            fraction = fraction * 10 + (s.text[s.pos].unicode() - u'0');
+                        ++count;
+                        ++s.pos;
+                    }
+                    for (; count < 6; ++count)
+                        fraction *= 10;
+                } else if (s.pos > 0 && (s.text[s.pos - 1] == u'.' || s.text[s.pos - 1] == u',')) {
+                    return std::nullopt; // a separator without digits
+                }
+            } else {
+                s.pos = beforeSeconds;
+            }
+        } else {
+            s.pos = beforeMinutes;
+        }
+
+        const qsizetype beforeZone = s.pos;
+        s.accept(u' ');
+        if (s.accept(u'Z') || s.accept(u'z')) {
+            hasZone = true;
+        } else if (s.peek() == u'+' || s.peek() == u'-') {
+            const int sign = s.peek() == u'-' ? -1 : 1;
+            ++s.pos;
+            qint64 offHours = 0, offMinutes = 0;
+            if (!s.digits(2, offHours))
+                return std::nullopt;
+            s.accept(u':');
+            if (s.isDigitAt(s.pos) && !s.digits(2, offMinutes))
+                return std::nullopt;
+            if (offHours > 23 || offMinutes > 59)
+                return std::nullopt;
+            hasZone = true;
+            offsetMinutes = sign * (offHours * 60 + offMinutes);
+        } else {
+            s.pos = beforeZone;
+        }
+    }
+    if (!s.atEnd())
+        return std::nullopt;
+
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, int(month)) || hour > 23
+        || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+
+    if (hasZone) {
+        const qint64 seconds = daysFromCivil(year, int(month), int(day)) * 86400 + hour * 3600
+                               + minute * 60 + second - offsetMinutes * 60;
+        return Timestamp(seconds * microsPerSecond + fraction, true);
+    }
+    const qint64 naive = (daysFromCivil(year, int(month), int(day)) * 86400 + hour * 3600
+                          + minute * 60 + second) * microsPerSecond + fraction;
+    return Timestamp(localToUtc(naive), false);
+}
+
+} // namespace
+
+Timestamp Timestamp::nowLocal()
+{
+    using namespace std::chrono;
+    const qint64 micros =
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return Timestamp(micros, false);
+}
+
+Timestamp Timestamp::fromDateTime(const QDateTime &dateTime, int extraMicros)
+{
+    return Timestamp(dateTime.toMSecsSinceEpoch() * 1000 + extraMicros,
+                     dateTime.timeSpec() != Qt::LocalTime);
+}
+
+std::optional<Timestamp> Timestamp::parseIso(QStringView text)
+{
+    Scanner s{text};
+    const bool negative = s.peek() == u'-';
+    if (negative || s.peek() == u'+')
+        ++s.pos;
+    // The year has four to six digits; like a regular expression, try the longest first.
+    for (int yearDigits = 6; yearDigits >= 4; --yearDigits) {
+        Scanner attempt = s;
+        qint64 year = 0;
+        if (!attempt.digits(yearDigits, year))
+            continue;
+        if (negative)
+            year = -year;
+        if (auto parsed = parseAfterYear(attempt, year))
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+int Timestamp::writeIso(char *out) const
+{
+    const Fields f = m_utc ? utcFields(m_micros) : localFields(m_micros);
+    char *p = out;
+    if (f.year >= 0 && f.year <= 9999) {
+        p = writeDigits(p, f.year, 4);
+    } else {
+        *p++ = f.year < 0 ? '-' : '+';
+        p = writeDigits(p, f.year < 0 ? -f.year : f.year, 6);
+    }
+    *p++ = '-';
+    p = writeDigits(p, f.month, 2);
+    *p++ = '-';
+    p = writeDigits(p, f.day, 2);
+    *p++ = 'T';
+    p = writeDigits(p, f.hour, 2);
+    *p++ = ':';
+    p = writeDigits(p, f.minute, 2);
+    *p++ = ':';
+    p = writeDigits(p, f.second, 2);
+    *p++ = '.';
+    p = writeDigits(p, f.micros / 1000, 3);
+    if (f.micros % 1000 != 0)
+        p = writeDigits(p, f.micros % 1000, 3);
+    if (m_utc)
+        *p++ = 'Z';
+    return int(p - out);
+}
+
+QString Timestamp::toIsoString() const
+{
+    char buffer[maxIsoLength];
+    return QString::fromLatin1(buffer, writeIso(buffer));
+}
+
+QDateTime Timestamp::toDateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(floorDiv(m_micros, 1000),
+                                          m_utc ? Qt::UTC : Qt::LocalTime);
+}

@@ -1,0 +1,225 @@
+#include "models/prompt_json.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <ctime>
+
+class TestPromptJson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writesTheExamplePromptByteExact();
+    void writesEmptyLibrary();
+    void escapesStrings_data();
+    void escapesStrings();
+    void readsEscapesBack_data();
+    void readsEscapesBack();
+    void readsWhiteSpaceAroundTheArray();
+    void keepsPromptsBeforeAnUnreadableElement();
+    void rejectsWhatIsNotALibrary_data();
+    void rejectsWhatIsNotALibrary();
+    void reportsSyntaxErrorPosition_data();
+    void reportsSyntaxErrorPosition();
+    void handlesHugeText();
+};
+
+namespace {
+
+Prompt withContent(const QString &content)
+{
+    return Prompt("id", "", content, {}, Timestamp(0, true), std::nullopt, false);
+}
+
+QByteArray contentJson(const QByteArray &escaped)
+{
+    return R"({"id":"id","title":"","content":")" + escaped
+           + R"(","tags":[],"createdAt":"1970-01-01T00:00:00.000Z","updatedAt":null,"favorite":false})";
+}
+
+} // namespace
+
+void TestPromptJson::initTestCase()
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
+
+void TestPromptJson::writesTheExamplePromptByteExact()
+{
+    const auto local = [](int y, int mo, int d, int h, int mi, int s, int micros) {
+        return Timestamp(
+            QDateTime(QDate(y, mo, d), QTime(h, mi, s)).toMSecsSinceEpoch() * 1000 + micros, false);
+    };
+    const Prompt prompt("3f2b8c1e-9a4d-4b7e-8c21-5d6e7f809a1b", "Weekly report",
+                        "Summarise these notes for {audience}:\n{notes}", {"writing", "work"},
+                        local(2026, 3, 2, 9, 15, 27, 481203), local(2026, 3, 5, 17, 40, 2, 119000),
+                        true);
+    const QByteArray expected =
+        R"([{"id":"3f2b8c1e-9a4d-4b7e-8c21-5d6e7f809a1b","title":"Weekly report",)"
+        R"("content":"Summarise these notes for {audience}:\n{notes}","tags":["writing","work"],)"
+        R"("createdAt":"2026-03-02T09:15:27.481203","updatedAt":"2026-03-05T17:40:02.119",)"
+        R"("favorite":true}])";
+    QCOMPARE(PromptJson::writeArray({prompt}), expected);
+    QCOMPARE(PromptJson::write(prompt), expected.mid(1, expected.size() - 2));
+}
+
+void TestPromptJson::writesEmptyLibrary()
+{
+    QCOMPARE(PromptJson::writeArray({}), QByteArray("[]"));
+    const PromptJson::ReadResult result = PromptJson::readArray("[]");
+    QVERIFY(result.complete);
+    QVERIFY(result.prompts.isEmpty());
+    QVERIFY(result.error.isEmpty());
+}
+
+void TestPromptJson::escapesStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("escaped");
+    QTest::newRow("plain") << "abc" << QByteArray("abc");
+    QTest::newRow("quote and backslash") << R"(a"b\c)" << QByteArray(R"(a\"b\\c)");
+    QTest::newRow("slash stays") << "a/b</c>" << QByteArray("a/b</c>");
+    QTest::newRow("short escapes") << "\b\f\n\r\t" << QByteArray(R"(\b\f\n\r\t)");
+    QTest::newRow("other controls, lower-case hex")
+        << QString(QChar(0)) + "\x01\x1f\x0b" << QByteArray(R"(\u0000\u0001\u001f\u000b)");
+    QTest::newRow("delete stays") << "\x7f" << QByteArray("\x7f");
+    QTest::newRow("chinese as utf-8") << "提示词" << QByteArray("提示词");
+    QTest::newRow("two-byte utf-8") << "é" << QByteArray("\xc3\xa9");
+    QTest::newRow("line separator stays") << QString(QChar(0x2028)) << QByteArray("\xe2\x80\xa8");
+    QTest::newRow("emoji pair as utf-8") << "😀" << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("lone high surrogate")
+        << QString(QChar(0xd83d)) + "x" << QByteArray(R"(\ud83dx)");
+    QTest::newRow("lone low surrogate") << QString(QChar(0xdc00)) << QByteArray(R"(\udc00)");
+    QTest::newRow("reversed pair")
+        << QString(QChar(0xde00)) + QChar(0xd83d) << QByteArray(R"(\ude00\ud83d)");
+    QTest::newRow("high surrogate at the end")
+        << "a" + QString(QChar(0xdbff)) << QByteArray(R"(a\udbff)");
+}
+
+void TestPromptJson::escapesStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, escaped);
+    const QByteArray written = PromptJson::write(withContent(text));
+    QCOMPARE(written, contentJson(escaped));
+    QVERIFY(QString::fromUtf8(written).toUtf8() == written); // valid UTF-8
+    const PromptJson::ReadResult back = PromptJson::readArray("[" + written + "]");
+    QVERIFY2(back.complete, qPrintable(back.error));
+    QCOMPARE(back.prompts.first().content(), text);
+}
+
+// Escapes other writers use (upper-case hex, escaped slash, escaped pairs) read as they should.
+void TestPromptJson::readsEscapesBack_data()
+{
+    QTest::addColumn<QByteArray>("escaped");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("upper-case hex") << QByteArray(R"(\u001F\u00E9)") << QString("\x1f") + QChar(0xe9);
+    QTest::newRow("escaped slash") << QByteArray(R"(a\/b)") << QString("a/b");
+    QTest::newRow("escaped pair") << QByteArray(R"(\ud83d\ude00)") << QString("😀");
+    QTest::newRow("escaped lone surrogate") << QByteArray(R"(\ud800)") << QString(QChar(0xd800));
+    QTest::newRow("escaped ascii") << QByteArray(R"(\u0041)") << QString("A");
+}
+
+void TestPromptJson::readsEscapesBack()
+{
+    QFETCH(QByteArray, escaped);
+    QFETCH(QString, text);
+    const PromptJson::ReadResult back = PromptJson::readArray("[" + contentJson(escaped) + "]");
+    QVERIFY2(back.complete, qPrintable(back.error));
+    QCOMPARE(back.prompts.first().content(), text);
+}
+
+void TestPromptJson::readsWhiteSpaceAroundTheArray()
+{
+    const PromptJson::ReadResult result =
+        PromptJson::readArray(" \r\n\t[ {\"id\" : \"a\" } ,\n {\"id\":\"b\"} ]\n ");
+    QVERIFY2(result.complete, qPrintable(result.error));
+    QCOMPARE(result.prompts.size(), 2);
+    QCOMPARE(result.prompts[1].id(), QString("b"));
+}
+
+void TestPromptJson::keepsPromptsBeforeAnUnreadableElement()
+{
+    const PromptJson::ReadResult result = PromptJson::readArray(
+        R"([{"id":"a","title":"one"},{"id":"b"},{"title":"no id"},{"id":"d"}])");
+    QVERIFY(!result.complete);
+    QCOMPARE(result.prompts.size(), 2);
+    QCOMPARE(result.prompts[0].title(), QString("one"));
+    QCOMPARE(result.prompts[1].id(), QString("b"));
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.errorLine, 0);
+}
+
+void TestPromptJson::rejectsWhatIsNotALibrary_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("promptsKept");
+    QTest::newRow("an object") << QByteArray(R"({"id":"a"})") << 0;
+    QTest::newRow("element a number") << QByteArray(R"([{"id":"a"},1])") << 1;
+    QTest::newRow("element an array") << QByteArray(R"([[{"id":"a"}]])") << 0;
+    QTest::newRow("element null") << QByteArray(R"([{"id":"a"},{"id":"b"},null])") << 2;
+}
+
+void TestPromptJson::rejectsWhatIsNotALibrary()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, promptsKept);
+    const PromptJson::ReadResult result = PromptJson::readArray(json);
+    QVERIFY(!result.complete);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.prompts.size(), promptsKept);
+    QCOMPARE(result.errorLine, 0);
+}
+
+void TestPromptJson::reportsSyntaxErrorPosition_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("empty") << QByteArray("") << 1 << 1;
+    QTest::newRow("missing bracket") << QByteArray(R"([{"id":"a"})") << 1 << 12;
+    QTest::newRow("trailing comma") << QByteArray("[\n  {\"id\":\"a\"},\n]") << 3 << 1;
+    QTest::newRow("bad token on line 2") << QByteArray("[\n  {\"id\":tru}]") << 2 << 9;
+    QTest::newRow("after non-ascii") << QByteArray("[{\"id\":\"提示\"} x]") << 1 << 14;
+    QTest::newRow("garbage after the array") << QByteArray("[] []") << 1 << 4;
+    QTest::newRow("invalid utf-8") << QByteArray("[{\"id\":\"a\xff\"}]") << 1 << 10;
+    QTest::newRow("truncated utf-8") << QByteArray("[{\"id\":\"\xe6\x8f\"}]") << 1 << 9;
+    QTest::newRow("utf-8 encoded surrogate") << QByteArray("[{\"id\":\"\xed\xa0\x80\"}]") << 1 << 9;
+    QTest::newRow("short unicode escape") << QByteArray(R"([{"id":"\u12"}])") << 1 << 9;
+    QTest::newRow("unterminated string") << QByteArray(R"([{"id":"a)") << 1 << 8;
+}
+
+void TestPromptJson::reportsSyntaxErrorPosition()
+{
+    QFETCH(QByteArray, json);
+    const PromptJson::ReadResult result = PromptJson::readArray(json);
+    QVERIFY(!result.complete);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(result.prompts.isEmpty());
+    QVERIFY(result.errorLine >= 1);
+    QVERIFY(result.errorColumn >= 1);
+}
+
+void TestPromptJson::handlesHugeText()
+{
+    // A 100 MB paste worth of text, mostly multi-byte, survives write and read unchanged.
+    QString huge;
+    huge.reserve(40 * 1024 * 1024);
+    const QString piece = QString::fromUtf8("提示词 prompt \"q\"\n\t") + QChar(0xd800);
+    while (huge.size() < 35 * 1024 * 1024)
+        huge += piece;
+    const QList<Prompt> prompts = {withContent(huge), withContent("after")};
+    const QByteArray written = PromptJson::writeArray(prompts);
+    QVERIFY(written.size() > 64 * 1000 * 1000);
+    const PromptJson::ReadResult back = PromptJson::readArray(written);
+    QVERIFY2(back.complete, qPrintable(back.error));
+    QCOMPARE(back.prompts.size(), 2);
+    QVERIFY(back.prompts[0].content() == huge);
+    QCOMPARE(back.prompts[1].content(), QString("after"));
+}
+
+QTEST_GUILESS_MAIN(TestPromptJson)
+#include "tst_prompt_json.moc"
