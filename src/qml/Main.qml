@@ -10,6 +10,10 @@ ApplicationWindow {
     title: "Quipkeeper"
     color: Theme.pageBackground
 
+    // The language choice is created with the window and loads without waiting; the texts
+    // follow it through AppLocalizations.
+    readonly property LocaleStore localeStore: LocaleStore
+
     Material.theme: Material.Light
     Material.primary: Theme.primary
     Material.accent: Theme.primary

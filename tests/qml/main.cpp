@@ -1,3 +1,5 @@
+#include "temp_home.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -12,6 +14,9 @@ class Setup : public QObject
 public slots:
     void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Material")); }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+
+private:
+    TempHome m_home; // the screens' preferences and files stay in the test's own folder
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quipkeeper_qml, Setup)

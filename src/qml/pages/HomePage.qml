@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Quipkeeper
 
 Page {
     background: null
@@ -7,7 +8,8 @@ Page {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             x: 16
-            text: "Quipkeeper"
+            objectName: "appTitleLabel"
+            text: AppLocalizations.appTitle
         }
     }
 }

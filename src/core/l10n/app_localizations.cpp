@@ -1,0 +1,95 @@
+#include "app_localizations.h"
+
+#include "l10n/language.h"
+
+AppLocalizations::AppLocalizations(QObject *parent)
+    : QObject(parent), m_language(Language::english)
+{
+}
+
+bool AppLocalizations::load(const QString &localeName, QString *error)
+{
+    const Language::Lookup lookup = Language::lookupAppLocalizations(localeName);
+    if (!lookup.ok()) {
+        if (error)
+            *error = lookup.error;
+        return false;
+    }
+    if (lookup.language == m_language)
+        return true;
+    m_translators.use(lookup.language);
+    m_language = lookup.language;
+    emit languageChanged();
+    return true;
+}
+
+// The second argument of tr() names the entry, so that Qt Linguist shows it to the translator.
+QString AppLocalizations::appTitle() const { return tr("Quipkeeper", "appTitle"); }
+QString AppLocalizations::promptLibraryTitle() const { return tr("Prompt Library", "promptLibraryTitle"); }
+QString AppLocalizations::settingsTitle() const { return tr("Settings", "settingsTitle"); }
+QString AppLocalizations::searchHint() const { return tr("Search titles, content, tags…", "searchHint"); }
+QString AppLocalizations::newAction() const { return tr("New", "newAction"); }
+QString AppLocalizations::prevPageLabel() const { return tr("Prev", "prevPageLabel"); }
+QString AppLocalizations::nextPageLabel() const { return tr("Next", "nextPageLabel"); }
+QString AppLocalizations::noPromptsYet() const { return tr("No prompts yet. Click New to create one.", "noPromptsYet"); }
+QString AppLocalizations::allLabel() const { return tr("All", "allLabel"); }
+QString AppLocalizations::favoriteLabel() const { return tr("Favorite", "favoriteLabel"); }
+QString AppLocalizations::undoFavoriteLabel() const { return tr("Undo favorite", "undoFavoriteLabel"); }
+QString AppLocalizations::copyAction() const { return tr("Copy", "copyAction"); }
+QString AppLocalizations::replaceAndCopyAction() const { return tr("Replace variables & copy", "replaceAndCopyAction"); }
+QString AppLocalizations::copiedToClipboard() const { return tr("Copied to clipboard", "copiedToClipboard"); }
+QString AppLocalizations::variablesReplacedAndCopied() const { return tr("Variables replaced and copied", "variablesReplacedAndCopied"); }
+QString AppLocalizations::editAction() const { return tr("Edit", "editAction"); }
+QString AppLocalizations::duplicateAction() const { return tr("Duplicate as new", "duplicateAction"); }
+QString AppLocalizations::deleteAction() const { return tr("Delete", "deleteAction"); }
+QString AppLocalizations::deletePromptTitle() const { return tr("Delete Prompt", "deletePromptTitle"); }
+QString AppLocalizations::okAction() const { return tr("OK", "okAction"); }
+QString AppLocalizations::fillVariablesTitle() const { return tr("Fill variables", "fillVariablesTitle"); }
+QString AppLocalizations::generateAndCopyAction() const { return tr("Generate & Copy", "generateAndCopyAction"); }
+QString AppLocalizations::newPromptTitle() const { return tr("New Prompt", "newPromptTitle"); }
+QString AppLocalizations::editPromptTitle() const { return tr("Edit Prompt", "editPromptTitle"); }
+QString AppLocalizations::titleLabel() const { return tr("Title", "titleLabel"); }
+QString AppLocalizations::contentLabel() const { return tr("Content (supports variables like {name})", "contentLabel"); }
+QString AppLocalizations::tagsLabel() const { return tr("Tags (comma separated)", "tagsLabel"); }
+QString AppLocalizations::saveAction() const { return tr("Save", "saveAction"); }
+QString AppLocalizations::createAction() const { return tr("Create", "createAction"); }
+QString AppLocalizations::cancelAction() const { return tr("Cancel", "cancelAction"); }
+QString AppLocalizations::exportJsonTooltip() const { return tr("Export JSON (copy to clipboard and write to file)", "exportJsonTooltip"); }
+QString AppLocalizations::importJsonTooltip() const { return tr("Import JSON (paste content)", "importJsonTooltip"); }
+QString AppLocalizations::exportedToClipboard() const { return tr("Exported to clipboard", "exportedToClipboard"); }
+QString AppLocalizations::pasteJsonTitle() const { return tr("Paste JSON to import", "pasteJsonTitle"); }
+QString AppLocalizations::pasteJsonHint() const { return tr("Paste JSON exported by Quipkeeper", "pasteJsonHint"); }
+QString AppLocalizations::importAction() const { return tr("Import", "importAction"); }
+QString AppLocalizations::importSuccess() const { return tr("Import success", "importSuccess"); }
+QString AppLocalizations::importFailed() const { return tr("Import failed: invalid JSON", "importFailed"); }
+QString AppLocalizations::languageLabel() const { return tr("Language", "languageLabel"); }
+QString AppLocalizations::followSystemOption() const { return tr("Follow system", "followSystemOption"); }
+QString AppLocalizations::englishOption() const { return tr("English", "englishOption"); }
+QString AppLocalizations::chineseOption() const { return tr("Chinese", "chineseOption"); }
+QString AppLocalizations::feedbackLabel() const { return tr("Feedback", "feedbackLabel"); }
+QString AppLocalizations::contactInfoAction() const { return tr("Contact Info", "contactInfoAction"); }
+QString AppLocalizations::versionLabel() const { return tr("Version", "versionLabel"); }
+QString AppLocalizations::updateAction() const { return tr("Update", "updateAction"); }
+QString AppLocalizations::newVersionTitle() const { return tr("New Version Available", "newVersionTitle"); }
+QString AppLocalizations::upgradeNow() const { return tr("Upgrade", "upgradeNow"); }
+QString AppLocalizations::upgradeLater() const { return tr("Later", "upgradeLater"); }
+
+QString AppLocalizations::pageInfo(int total, int page, int totalPages) const
+{
+    return tr("%1 items, page %2/%3", "pageInfo").arg(QString::number(total), QString::number(page), QString::number(totalPages));
+}
+
+QString AppLocalizations::deletePromptConfirm(const QString &title) const
+{
+    return tr("Delete \"%1\"?", "deletePromptConfirm").arg(title);
+}
+
+QString AppLocalizations::exportFailed(const QString &error) const
+{
+    return tr("Export failed: %1", "exportFailed").arg(error);
+}
+
+QString AppLocalizations::newVersionMessage(const QString &version) const
+{
+    return tr("Version %1 is available. Would you like to upgrade now?", "newVersionMessage").arg(version);
+}

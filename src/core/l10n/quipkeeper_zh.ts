@@ -1,0 +1,325 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <location filename="app_localizations.cpp" line="27"/>
+        <source>Quipkeeper</source>
+        <comment>appTitle</comment>
+        <translation>AI 妙语匣</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="28"/>
+        <source>Prompt Library</source>
+        <comment>promptLibraryTitle</comment>
+        <translation>提示词库</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="29"/>
+        <source>Settings</source>
+        <comment>settingsTitle</comment>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="30"/>
+        <source>Search titles, content, tags…</source>
+        <comment>searchHint</comment>
+        <translation>搜索标题、内容、标签…</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="31"/>
+        <source>New</source>
+        <comment>newAction</comment>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="32"/>
+        <source>Prev</source>
+        <comment>prevPageLabel</comment>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="33"/>
+        <source>Next</source>
+        <comment>nextPageLabel</comment>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="34"/>
+        <source>No prompts yet. Click New to create one.</source>
+        <comment>noPromptsYet</comment>
+        <translation>还没有提示词，点击新建吧</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="35"/>
+        <source>All</source>
+        <comment>allLabel</comment>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="36"/>
+        <source>Favorite</source>
+        <comment>favoriteLabel</comment>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="37"/>
+        <source>Undo favorite</source>
+        <comment>undoFavoriteLabel</comment>
+        <translation>取消收藏</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="38"/>
+        <source>Copy</source>
+        <comment>copyAction</comment>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="39"/>
+        <source>Replace variables &amp; copy</source>
+        <comment>replaceAndCopyAction</comment>
+        <translation>变量替换复制</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="40"/>
+        <source>Copied to clipboard</source>
+        <comment>copiedToClipboard</comment>
+        <translation>已复制到剪贴板</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="41"/>
+        <source>Variables replaced and copied</source>
+        <comment>variablesReplacedAndCopied</comment>
+        <translation>变量已替换并复制</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="42"/>
+        <source>Edit</source>
+        <comment>editAction</comment>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="43"/>
+        <source>Duplicate as new</source>
+        <comment>duplicateAction</comment>
+        <translation>复制为新项</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="44"/>
+        <source>Delete</source>
+        <comment>deleteAction</comment>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="45"/>
+        <source>Delete Prompt</source>
+        <comment>deletePromptTitle</comment>
+        <translation>删除提示词</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="46"/>
+        <source>OK</source>
+        <comment>okAction</comment>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="47"/>
+        <source>Fill variables</source>
+        <comment>fillVariablesTitle</comment>
+        <translation>填写变量</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="48"/>
+        <source>Generate &amp; Copy</source>
+        <comment>generateAndCopyAction</comment>
+        <translation>生成并复制</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="49"/>
+        <source>New Prompt</source>
+        <comment>newPromptTitle</comment>
+        <translation>新建提示词</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="50"/>
+        <source>Edit Prompt</source>
+        <comment>editPromptTitle</comment>
+        <translation>编辑提示词</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="51"/>
+        <source>Title</source>
+        <comment>titleLabel</comment>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="52"/>
+        <source>Content (supports variables like {name})</source>
+        <comment>contentLabel</comment>
+        <translation>内容（支持使用 {name} 变量占位）</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="53"/>
+        <source>Tags (comma separated)</source>
+        <comment>tagsLabel</comment>
+        <translation>标签（逗号分隔）</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="54"/>
+        <source>Save</source>
+        <comment>saveAction</comment>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="55"/>
+        <source>Create</source>
+        <comment>createAction</comment>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="56"/>
+        <source>Cancel</source>
+        <comment>cancelAction</comment>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="57"/>
+        <source>Export JSON (copy to clipboard and write to file)</source>
+        <comment>exportJsonTooltip</comment>
+        <translation>导出JSON（复制到剪贴板并写入文件）</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="58"/>
+        <source>Import JSON (paste content)</source>
+        <comment>importJsonTooltip</comment>
+        <translation>导入JSON（粘贴内容）</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="59"/>
+        <source>Exported to clipboard</source>
+        <comment>exportedToClipboard</comment>
+        <translation>已导出到剪贴板</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="60"/>
+        <source>Paste JSON to import</source>
+        <comment>pasteJsonTitle</comment>
+        <translation>粘贴要导入的JSON</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="61"/>
+        <source>Paste JSON exported by Quipkeeper</source>
+        <comment>pasteJsonHint</comment>
+        <translation>粘贴由 Quipkeeper 导出的 JSON 内容</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="62"/>
+        <source>Import</source>
+        <comment>importAction</comment>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="63"/>
+        <source>Import success</source>
+        <comment>importSuccess</comment>
+        <translation>导入成功</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="64"/>
+        <source>Import failed: invalid JSON</source>
+        <comment>importFailed</comment>
+        <translation>导入失败：JSON格式不正确</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="65"/>
+        <source>Language</source>
+        <comment>languageLabel</comment>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="66"/>
+        <source>Follow system</source>
+        <comment>followSystemOption</comment>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="67"/>
+        <source>English</source>
+        <comment>englishOption</comment>
+        <translation>英语</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="68"/>
+        <source>Chinese</source>
+        <comment>chineseOption</comment>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="69"/>
+        <source>Feedback</source>
+        <comment>feedbackLabel</comment>
+        <translation>反馈</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="70"/>
+        <source>Contact Info</source>
+        <comment>contactInfoAction</comment>
+        <translation>联系信息</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="71"/>
+        <source>Version</source>
+        <comment>versionLabel</comment>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="72"/>
+        <source>Update</source>
+        <comment>updateAction</comment>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="73"/>
+        <source>New Version Available</source>
+        <comment>newVersionTitle</comment>
+        <translation>有新版本可用</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="74"/>
+        <source>Upgrade</source>
+        <comment>upgradeNow</comment>
+        <translation>立即升级</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="75"/>
+        <source>Later</source>
+        <comment>upgradeLater</comment>
+        <translation>稍后</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="79"/>
+        <source>%1 items, page %2/%3</source>
+        <comment>pageInfo</comment>
+        <translation>共 %1 条，页码 %2/%3</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="84"/>
+        <source>Delete &quot;%1&quot;?</source>
+        <comment>deletePromptConfirm</comment>
+        <translation>确定删除“%1”吗？</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="89"/>
+        <source>Export failed: %1</source>
+        <comment>exportFailed</comment>
+        <translation>导出失败: %1</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="94"/>
+        <source>Version %1 is available. Would you like to upgrade now?</source>
+        <comment>newVersionMessage</comment>
+        <translation>版本 %1 已发布，是否立即升级？</translation>
+    </message>
+</context>
+</TS>
