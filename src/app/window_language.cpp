@@ -4,6 +4,8 @@
 #include "l10n/language.h"
 #include "store/locale_store.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QQmlEngine>
 
@@ -16,7 +18,16 @@ WindowLanguage::WindowLanguage(LocaleStore *store, AppLocalizations *localizatio
     if (!m_systemLanguages)
         m_systemLanguages = [] { return QLocale::system().uiLanguages(); };
     connect(store, &LocaleStore::changed, this, &WindowLanguage::apply);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     apply();
+}
+
+bool WindowLanguage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
+        apply();
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowLanguage::apply()

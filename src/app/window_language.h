@@ -12,7 +12,7 @@ class QQmlEngine;
 
 // Keeps the window's language in step with the locale store: the chosen locale when there is
 // one, else the system's preferred languages. Applied at once when created (so the first frames
-// follow the system) and again each time the store notifies.
+// follow the system), again each time the store notifies, and when the system's locale changes.
 class WindowLanguage : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,9 @@ public:
                    SystemLanguages systemLanguages = {}, QObject *parent = nullptr);
 
     void apply();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     LocaleStore *m_store;

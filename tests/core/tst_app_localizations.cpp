@@ -15,6 +15,7 @@ private slots:
     void entries();
     void switchingEmitsOneChange();
     void unsupportedLocaleKeepsLanguage();
+    void qtTranslationsFollow();
 };
 
 namespace {
@@ -143,6 +144,17 @@ void TestAppLocalizations::unsupportedLocaleKeepsLanguage()
              qPrintable(error));
     QCOMPARE(catalogue.language(), u"zh"_s);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestAppLocalizations::qtTranslationsFollow()
+{
+    // The standard dialog buttons of Qt Quick take their texts from qtbase's catalogue.
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    AppLocalizations catalogue;
+    QVERIFY(catalogue.load(u"zh"_s));
+    QCOMPARE(cancel(), u"取消"_s);
+    QVERIFY(catalogue.load(u"en"_s));
+    QCOMPARE(cancel(), u"Cancel"_s);
 }
 
 QTEST_GUILESS_MAIN(TestAppLocalizations)

@@ -125,6 +125,7 @@ void TestLocaleStore::loadFailureKeepsLocale()
     settle();
     QCOMPARE(changed.count(), 0);
     QVERIFY(!store.locale());
+    QVERIFY(!store.loadNow());
 }
 
 void TestLocaleStore::setLocaleWritesBeforeNotifying_data()
@@ -155,6 +156,7 @@ void TestLocaleStore::setLocaleWritesBeforeNotifying()
     QCOMPARE(changed.count(), 0);                                     // but not yet told
     QVERIFY(changed.wait());
     QCOMPARE(storedWhenNotified, QVariant(written));
+    QCOMPARE(changed.count(), 1);
 
     LocaleStore next(path); // the next start
     QSignalSpy loaded(&next, &LocaleStore::changed);

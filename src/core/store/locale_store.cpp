@@ -43,10 +43,10 @@ std::unique_ptr<QSettings> LocaleStore::openSettings() const
 void LocaleStore::load()
 {
     m_chosenSinceLoad = false;
-    QTimer::singleShot(0, this, &LocaleStore::finishLoad);
+    QTimer::singleShot(0, this, &LocaleStore::loadNow);
 }
 
-void LocaleStore::finishLoad()
+bool LocaleStore::loadNow()
 {
     try {
         const auto settings = openSettings();
@@ -54,22 +54,25 @@ void LocaleStore::finishLoad()
             printConsoleLine(QStringLiteral("LocaleStore: cannot read the language preference "
                                             "from %1 (%2)")
                                  .arg(settings->fileName(), statusText(settings->status())));
-            return;
+            return false;
         }
         const QVariant value = settings->value(key);
         if (value.isValid() && value.typeId() != QMetaType::QString) {
             printConsoleLine(QStringLiteral("LocaleStore: the language preference \"%1\" is not "
                                             "text but %2")
                                  .arg(key, QString::fromLatin1(value.typeName())));
-            return;
+            return false;
         }
         // A choice made while loading is newer than what was stored.
         if (!m_chosenSinceLoad)
             m_locale = value.isValid() ? std::optional(_parse(value.toString())) : std::nullopt;
+        m_chosenSinceLoad = false;
         emit changed();
+        return true;
     } catch (const std::exception &e) {
         printConsoleLine(QStringLiteral("LocaleStore: loading the language preference failed: %1")
                              .arg(QString::fromLocal8Bit(e.what())));
+        return false;
     }
 }
 

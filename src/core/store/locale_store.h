@@ -42,6 +42,8 @@ public:
     QVariant localeName() const;
 
     void load();
+    // load() without waiting, for command-line tools: true when the preference was read.
+    bool loadNow();
     void setLocale(const std::optional<Locale> &choice);
     // From QML: null or undefined to follow the system, else a locale name such as "en".
     Q_INVOKABLE void setLocale(const QVariant &choice);
@@ -54,7 +56,6 @@ signals:
 
 private:
     std::unique_ptr<QSettings> openSettings() const;
-    void finishLoad();
     void finishWrite(const std::optional<Locale> &choice);
 
     QString m_settingsPath;
