@@ -76,7 +76,8 @@ QString AppLocalizations::upgradeLater() const { return tr("Later", "upgradeLate
 
 QString AppLocalizations::pageInfo(int total, int page, int totalPages) const
 {
-    return tr("%1 items, page %2/%3", "pageInfo").arg(QString::number(total), QString::number(page), QString::number(totalPages));
+    return tr("%1 items, page %2/%3", "pageInfo")
+        .arg(QString::number(total), QString::number(page), QString::number(totalPages));
 }
 
 QString AppLocalizations::deletePromptConfirm(const QString &title) const

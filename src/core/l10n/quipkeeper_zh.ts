@@ -304,19 +304,19 @@
         <translation>共 %1 条，页码 %2/%3</translation>
     </message>
     <message>
-        <location filename="app_localizations.cpp" line="84"/>
+        <location filename="app_localizations.cpp" line="85"/>
         <source>Delete &quot;%1&quot;?</source>
         <comment>deletePromptConfirm</comment>
         <translation>确定删除“%1”吗？</translation>
     </message>
     <message>
-        <location filename="app_localizations.cpp" line="89"/>
+        <location filename="app_localizations.cpp" line="90"/>
         <source>Export failed: %1</source>
         <comment>exportFailed</comment>
         <translation>导出失败: %1</translation>
     </message>
     <message>
-        <location filename="app_localizations.cpp" line="94"/>
+        <location filename="app_localizations.cpp" line="95"/>
         <source>Version %1 is available. Would you like to upgrade now?</source>
         <comment>newVersionMessage</comment>
         <translation>版本 %1 已发布，是否立即升级？</translation>
