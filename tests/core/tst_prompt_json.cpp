@@ -18,6 +18,9 @@ private slots:
     void readsEscapesBack_data();
     void readsEscapesBack();
     void readsWhiteSpaceAroundTheArray();
+    void readsNumberTagsInDecimalForm_data();
+    void readsNumberTagsInDecimalForm();
+    void readsEscapedKeys();
     void keepsPromptsBeforeAnUnreadableElement();
     void rejectsWhatIsNotALibrary_data();
     void rejectsWhatIsNotALibrary();
@@ -95,6 +98,8 @@ void TestPromptJson::escapesStrings_data()
     QTest::newRow("lone low surrogate") << QString(QChar(0xdc00)) << QByteArray(R"(\udc00)");
     QTest::newRow("reversed pair")
         << QString(QChar(0xde00)) + QChar(0xd83d) << QByteArray(R"(\ude00\ud83d)");
+    QTest::newRow("pair across the writer's chunk boundary")
+        << QString(4095, 'a') + "😀" << QByteArray(4095, 'a') + "\xf0\x9f\x98\x80";
     QTest::newRow("high surrogate at the end")
         << "a" + QString(QChar(0xdbff)) << QByteArray(R"(a\udbff)");
 }
@@ -121,6 +126,7 @@ void TestPromptJson::readsEscapesBack_data()
     QTest::newRow("escaped pair") << QByteArray(R"(\ud83d\ude00)") << QString("😀");
     QTest::newRow("escaped lone surrogate") << QByteArray(R"(\ud800)") << QString(QChar(0xd800));
     QTest::newRow("escaped ascii") << QByteArray(R"(\u0041)") << QString("A");
+    QTest::newRow("all short escapes") << QByteArray(R"(\"\\\/\b\f\n\r\t)") << QString("\"\\/\b\f\n\r\t");
 }
 
 void TestPromptJson::readsEscapesBack()
@@ -141,6 +147,45 @@ void TestPromptJson::readsWhiteSpaceAroundTheArray()
     QCOMPARE(result.prompts[1].id(), QString("b"));
 }
 
+// Numbers in a tag list become the text Dart prints for them: integer literals as integers,
+// other numbers as doubles (shortest form, ".0" for whole values, exponents outside 1e-6..1e21).
+void TestPromptJson::readsNumberTagsInDecimalForm_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QString>("text");
+    const char *cases[][2] = {
+        {"1", "1"}, {"-3", "-3"}, {"0", "0"}, {"-0", "0"}, {"1.5", "1.5"}, {"2.0", "2.0"},
+        {"1e2", "100.0"}, {"1E+2", "100.0"}, {"-0.0", "-0.0"}, {"0.1", "0.1"},
+        {"0.000001", "0.000001"}, {"1.5e-7", "1.5e-7"}, {"1e21", "1e+21"},
+        {"123456789012345678901", "123456789012345680000.0"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"12345678901234567890", "12345678901234567000.0"}, {"3.141592653589793", "3.141592653589793"},
+        {"1e999", "Infinity"}, {"-1e999", "-Infinity"}, {"1e-999", "0.0"},
+    };
+    for (const auto &[number, text] : cases)
+        QTest::newRow(number) << QByteArray(number) << QString(text);
+}
+
+void TestPromptJson::readsNumberTagsInDecimalForm()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(QString, text);
+    const PromptJson::ReadResult result =
+        PromptJson::readArray(R"([{"id":"a","tags":[)" + number + "]}]");
+    QVERIFY2(result.complete, qPrintable(result.error));
+    QCOMPARE(result.prompts.first().tags(), QStringList{text});
+}
+
+void TestPromptJson::readsEscapedKeys()
+{
+    const PromptJson::ReadResult result =
+        PromptJson::readArray(R"([{"\u0069d":"a","t\u0069tle":"T","favorite":true}])");
+    QVERIFY2(result.complete, qPrintable(result.error));
+    QCOMPARE(result.prompts.first().id(), QString("a"));
+    QCOMPARE(result.prompts.first().title(), QString("T"));
+    QVERIFY(result.prompts.first().favorite());
+}
+
 void TestPromptJson::keepsPromptsBeforeAnUnreadableElement()
 {
     const PromptJson::ReadResult result = PromptJson::readArray(
@@ -158,6 +203,9 @@ void TestPromptJson::rejectsWhatIsNotALibrary_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<int>("promptsKept");
     QTest::newRow("an object") << QByteArray(R"({"id":"a"})") << 0;
+    QTest::newRow("a string") << QByteArray(R"("[]")") << 0;
+    QTest::newRow("null") << QByteArray(" null ") << 0;
+    QTest::newRow("element a string, later elements fine") << QByteArray(R"([{"id":"a"},"b",{"id":"c"}])") << 1;
     QTest::newRow("element a number") << QByteArray(R"([{"id":"a"},1])") << 1;
     QTest::newRow("element an array") << QByteArray(R"([[{"id":"a"}]])") << 0;
     QTest::newRow("element null") << QByteArray(R"([{"id":"a"},{"id":"b"},null])") << 2;
@@ -189,7 +237,14 @@ void TestPromptJson::reportsSyntaxErrorPosition_data()
     QTest::newRow("truncated utf-8") << QByteArray("[{\"id\":\"\xe6\x8f\"}]") << 1 << 9;
     QTest::newRow("utf-8 encoded surrogate") << QByteArray("[{\"id\":\"\xed\xa0\x80\"}]") << 1 << 9;
     QTest::newRow("short unicode escape") << QByteArray(R"([{"id":"\u12"}])") << 1 << 9;
-    QTest::newRow("unterminated string") << QByteArray(R"([{"id":"a)") << 1 << 8;
+    QTest::newRow("unterminated string") << QByteArray(R"([{"id":"a)") << 1 << 10;
+    QTest::newRow("raw control character") << QByteArray("[{\"id\":\"a\nb\"}]") << 1 << 10;
+    QTest::newRow("bad escape") << QByteArray(R"([{"id":"\x"}])") << 1 << 9;
+    QTest::newRow("leading zero") << QByteArray(R"([{"id":"a","n":01}])") << 1 << 17;
+    QTest::newRow("single quotes") << QByteArray(R"([{'id':'a'}])") << 1 << 3;
+    QTest::newRow("error after unreadable element")
+        << QByteArray("[{\"title\":\"no id\"},\n{\"id\":\"b\"},]") << 2 << 12;
+    QTest::newRow("too deep") << QByteArray(100000, '[') << 1 << 514;
 }
 
 void TestPromptJson::reportsSyntaxErrorPosition()
@@ -199,8 +254,10 @@ void TestPromptJson::reportsSyntaxErrorPosition()
     QVERIFY(!result.complete);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(result.prompts.isEmpty());
-    QVERIFY(result.errorLine >= 1);
-    QVERIFY(result.errorColumn >= 1);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QCOMPARE(result.errorLine, line);
+    QCOMPARE(result.errorColumn, column);
 }
 
 void TestPromptJson::handlesHugeText()

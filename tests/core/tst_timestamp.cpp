@@ -20,6 +20,7 @@ private slots:
     void roundTripKeepsMicrosAndZone_data();
     void roundTripKeepsMicrosAndZone();
     void localTimeInDaylightSavingGapStaysAMoment();
+    void repeatedLocalHourTakesTheEarlierMoment();
     void nowHasMicroseconds();
 };
 
@@ -169,6 +170,15 @@ void TestTimestamp::localTimeInDaylightSavingGapStaysAMoment()
     const qint64 after = utcMicros(2026, 3, 29, 2, 0, 0, 0);
     QVERIFY(parsed->microsSinceEpoch() >= before && parsed->microsSinceEpoch() <= after);
     QCOMPARE(parsed->microsSinceEpoch() % 1000000, 1);
+}
+
+void TestTimestamp::repeatedLocalHourTakesTheEarlierMoment()
+{
+    // 02:30 on 25 October 2026 happens twice in Berlin: first in summer time (UTC+2).
+    const std::optional<Timestamp> parsed = Timestamp::parseIso(u"2026-10-25T02:30:00");
+    QVERIFY(parsed);
+    QCOMPARE(parsed->microsSinceEpoch(), utcMicros(2026, 10, 25, 0, 30, 0, 0));
+    QCOMPARE(parsed->toIsoString(), QString("2026-10-25T02:30:00.000"));
 }
 
 void TestTimestamp::nowHasMicroseconds()

@@ -1,9 +1,5 @@
 #include "prompt_json.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 #include <cstring>
 
 namespace {
@@ -71,6 +67,20 @@ char *writeUnicodeEscape(char *p, char16_t unit)
     return p;
 }
 
+// Four UTF-16 units (little-endian lanes) that are printable ASCII other than '"' and '\\'.
+bool plainAscii4(quint64 x)
+{
+    constexpr quint64 ones = 0x0001000100010001ULL;
+    constexpr quint64 lows = 0x0080008000800080ULL;
+    constexpr quint64 highs = 0x8000800080008000ULL;
+    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
+    if ((x & 0xff80ff80ff80ff80ULL) != 0)
+        return false; // a unit >= 0x80
+    if (((x + ones * 0x60) & lows) != lows)
+        return false; // a control character
+    return (hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\'))) == 0;
+}
+
 // A JSON string: UTF-8, with only what JSON demands escaped. Lone surrogates, which UTF-8
 // cannot carry, become \uXXXX escapes so that the file stays valid UTF-8 and reads back exact.
 void Output::string(const QString &text)
@@ -85,6 +95,20 @@ void Output::string(const QString &text)
         const char16_t *const stop = unit + qMin<qsizetype>(chunk, end - unit);
         char *p = room(6 * chunk + 8);
         while (unit < stop) {
+            // Four plain ASCII units at a time: the common case of Latin text.
+            while (stop - unit >= 4) {
+                quint64 four;
+                std::memcpy(&four, unit, 8);
+                if (!plainAscii4(four))
+                    break;
+                const quint32 bytes = quint32((four & 0xff) | ((four >> 8) & 0xff00)
+                                              | ((four >> 16) & 0xff0000) | ((four >> 24) & 0xff000000));
+                std::memcpy(p, &bytes, 4);
+                p += 4;
+                unit += 4;
+            }
+            if (unit == stop)
+                break;
             const char16_t c = *unit++;
             if (c < 0x80) {
                 if (c >= 0x20 && c != '"' && c != '\\') {
@@ -164,23 +188,6 @@ qsizetype expectedSize(const Prompt &prompt)
     return size;
 }
 
-// 1-based line and column of a byte offset; the column counts characters, not bytes.
-void lineAndColumn(const QByteArray &utf8, qsizetype offset, int &line, int &column)
-{
-    line = 1;
-    column = 1;
-    offset = qBound<qsizetype>(0, offset, utf8.size());
-    for (qsizetype i = 0; i < offset; ++i) {
-        const unsigned char c = uchar(utf8[i]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((c & 0xc0) != 0x80) {
-            ++column;
-        }
-    }
-}
-
 } // namespace
 
 namespace PromptJson {
@@ -208,39 +215,6 @@ QByteArray writeArray(const QList<Prompt> &prompts)
     }
     out.literal("]");
     return out.take();
-}
-
-ReadResult readArray(const QByteArray &utf8)
-{
-    ReadResult result;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(utf8, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        result.error = parseError.errorString();
-        lineAndColumn(utf8, parseError.offset, result.errorLine, result.errorColumn);
-        return result;
-    }
-    if (!document.isArray()) {
-        result.error = QStringLiteral("the JSON value is not an array");
-        return result;
-    }
-    const QJsonArray array = document.array();
-    result.prompts.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QJsonValue element = array.at(i);
-        if (!element.isObject()) {
-            result.error = QStringLiteral("element %1 is not an object").arg(i + 1);
-            return result;
-        }
-        try {
-            result.prompts.append(Prompt::fromJson(element.toObject()));
-        } catch (const PromptFormatError &error) {
-            result.error = QStringLiteral("element %1: %2").arg(i + 1).arg(QString::fromUtf8(error.what()));
-            return result;
-        }
-    }
-    result.complete = true;
-    return result;
 }
 
 } // namespace PromptJson

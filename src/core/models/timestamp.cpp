@@ -1,6 +1,7 @@
 #include "timestamp.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -71,18 +72,17 @@ Fields utcFields(qint64 micros)
     return f;
 }
 
-Fields localFields(qint64 micros)
-{
-    const qint64 ms = floorDiv(micros, 1000);
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
-    // Shift by the zone's offset and read the calendar fields as if UTC: exact to the microsecond.
-    return utcFields(micros + qint64(local.offsetFromUtc()) * microsPerSecond);
-}
-
+// The system zone's offset from UTC at a moment. localtime_r rather than QDateTime: Qt
+// re-reads the zone on every local conversion (a file check each time when TZ is not set),
+// which makes writing a large library many times slower. localtime_r is thread-safe, and Qt's
+// own conversions call tzset, so a change of the zone is still picked up.
 qint64 localOffsetMicros(qint64 utcMicros)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(floorDiv(utcMicros, 1000), Qt::LocalTime);
-    return qint64(local.offsetFromUtc()) * microsPerSecond;
+    const time_t seconds = time_t(floorDiv(utcMicros, microsPerSecond));
+    struct tm local;
+    if (!localtime_r(&seconds, &local))
+        return 0;
+    return qint64(local.tm_gmtoff) * microsPerSecond;
 }
 
 // The moment of a wall-clock time of the system zone, given as if it were UTC. The offsets a
@@ -102,6 +102,12 @@ qint64 localToUtc(qint64 naive)
         return late;
     // Neither fits: the time lies in a gap (or between two changes within two days).
     return naive - offsetBefore;
+}
+
+// Shift by the zone's offset and read the calendar fields as if UTC: exact to the microsecond.
+Fields localFields(qint64 micros)
+{
+    return utcFields(micros + localOffsetMicros(micros));
 }
 
 char *writeDigits(char *out, qint64 value, int width)

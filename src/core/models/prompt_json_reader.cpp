@@ -1,0 +1,604 @@
+// The reader of the library file: a strict JSON parser for this one format that turns the
+// bytes straight into prompts, without building a generic JSON tree first. It checks the
+// whole text (syntax and UTF-8) before anything counts: a syntax error anywhere means no
+// prompts at all, as a parse-then-convert reader would give.
+
+#include "prompt_fields.h"
+#include "prompt_json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+using Kind = PromptFields::Kind;
+
+constexpr int maxDepth = 512;
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &utf8)
+        : m_begin(utf8.constData()), m_p(m_begin), m_end(m_begin + utf8.size())
+    {
+    }
+
+    PromptJson::ReadResult read();
+
+private:
+    // Syntax errors: remember the first one and make every caller unwind.
+    bool fail(const char *at, const char *message)
+    {
+        if (!m_failed) {
+            m_failed = true;
+            m_errorAt = at;
+            m_error = QString::fromLatin1(message);
+        }
+        return false;
+    }
+
+    void skipWhiteSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    bool expect(char c, const char *message)
+    {
+        skipWhiteSpace();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return fail(m_p, m_p < m_end ? message : "unexpected end of text");
+    }
+    bool literal(const char *word);
+
+    struct StringSpan
+    {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        bool escapes = false;
+        bool ascii = true;
+    };
+    bool scanString(StringSpan &span);
+    QString decode(const StringSpan &span);
+    bool string(QString &out)
+    {
+        StringSpan span;
+        if (!scanString(span))
+            return false;
+        out = decode(span);
+        return true;
+    }
+    bool number(bool &isInteger);
+    bool skipValue(int depth);
+
+    bool field(PromptFields::Field &field);
+    bool tags(PromptFields &fields);
+    bool tagText(QString &out);
+    bool object(PromptFields &fields);
+
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+    bool m_failed = false;
+    const char *m_errorAt = nullptr;
+    QString m_error;
+};
+
+bool Reader::literal(const char *word)
+{
+    const size_t length = std::strlen(word);
+    if (size_t(m_end - m_p) >= length && std::memcmp(m_p, word, length) == 0) {
+        m_p += length;
+        return true;
+    }
+    return fail(m_p, "invalid literal");
+}
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// Eight bytes that need no attention in a string: ASCII, no control character, no quote, no
+// backslash.
+bool plainAscii8(const char *p)
+{
+    quint64 x;
+    std::memcpy(&x, p, 8);
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
+    // The high bit of each byte of t is set when the byte without its high bit is >= 0x20.
+    const quint64 t = (x & ~highs) + ones * 0x60;
+    const quint64 notPrintableAscii = ~(t & ~x) & highs;
+    return (notPrintableAscii | hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\'))) == 0;
+}
+
+// Checks the string that starts at the opening quote; leaves m_p after the closing one.
+bool Reader::scanString(StringSpan &span)
+{
+    ++m_p; // the opening quote
+    span.begin = m_p;
+    const char *p = m_p;
+    for (;;) {
+        while (m_end - p >= 8 && plainAscii8(p))
+            p += 8;
+        if (p >= m_end)
+            return fail(p, "unterminated string");
+        const unsigned char c = uchar(*p);
+        if (c == '"')
+            break;
+        if (c == '\\') {
+            span.escapes = true;
+            if (m_end - p < 2)
+                return fail(p, "unterminated string");
+            switch (p[1]) {
+            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+                p += 2;
+                break;
+            case 'u':
+                if (m_end - p < 6 || !isHex(p[2]) || !isHex(p[3]) || !isHex(p[4]) || !isHex(p[5]))
+                    return fail(p, "invalid escape sequence");
+                p += 6;
+                break;
+            default:
+                return fail(p, "invalid escape sequence");
+            }
+        } else if (c < 0x20) {
+            return fail(p, "control character in string");
+        } else if (c < 0x80) {
+            ++p;
+        } else {
+            // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+            span.ascii = false;
+            const qsizetype left = m_end - p;
+            const auto cont = [&](int i) { return i < left && (uchar(p[i]) & 0xc0) == 0x80; };
+            if (c >= 0xc2 && c <= 0xdf && cont(1)) {
+                p += 2;
+            } else if (c >= 0xe0 && c <= 0xef && cont(1) && cont(2)
+                       && !(c == 0xe0 && uchar(p[1]) < 0xa0) && !(c == 0xed && uchar(p[1]) >= 0xa0)) {
+                p += 3;
+            } else if (c >= 0xf0 && c <= 0xf4 && cont(1) && cont(2) && cont(3)
+                       && !(c == 0xf0 && uchar(p[1]) < 0x90) && !(c == 0xf4 && uchar(p[1]) >= 0x90)) {
+                p += 4;
+            } else {
+                return fail(p, "invalid UTF-8");
+            }
+        }
+    }
+    span.end = p;
+    m_p = p + 1;
+    return true;
+}
+
+QString Reader::decode(const StringSpan &span)
+{
+    const qsizetype length = span.end - span.begin;
+    if (!span.escapes) {
+        return span.ascii ? QString::fromLatin1(span.begin, length)
+                          : QString::fromUtf8(span.begin, length);
+    }
+    // Every escape and every UTF-8 sequence is at least as long in bytes as in UTF-16 units.
+    QString out(length, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    const char *p = span.begin;
+    while (p < span.end) {
+        const unsigned char c = uchar(*p);
+        if (c == '\\') {
+            const char e = p[1];
+            p += 2;
+            switch (e) {
+            case 'b': *o++ = u'\b'; break;
+            case 'f': *o++ = u'\f'; break;
+            case 'n': *o++ = u'\n'; break;
+            case 'r': *o++ = u'\r'; break;
+            case 't': *o++ = u'\t'; break;
+            case 'u':
+                // Each escape is one UTF-16 unit, so pairs and lone surrogates come out exact.
+                *o++ = char16_t((hexValue(p[0]) << 12) | (hexValue(p[1]) << 8)
+                                | (hexValue(p[2]) << 4) | hexValue(p[3]));
+                p += 4;
+                break;
+            default: *o++ = char16_t(e); break; // " \ /
+            }
+        } else if (c < 0x80) {
+            *o++ = c;
+            ++p;
+        } else if (c < 0xe0) {
+            *o++ = char16_t(((c & 0x1f) << 6) | (p[1] & 0x3f));
+            p += 2;
+        } else if (c < 0xf0) {
+            *o++ = char16_t(((c & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f));
+            p += 3;
+        } else {
+            const char32_t code = ((c & 0x07) << 18) | ((p[1] & 0x3f) << 12)
+                                  | ((p[2] & 0x3f) << 6) | (p[3] & 0x3f);
+            *o++ = char16_t(0xd800 + ((code - 0x10000) >> 10));
+            *o++ = char16_t(0xdc00 + ((code - 0x10000) & 0x3ff));
+            p += 4;
+        }
+    }
+    out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
+    return out;
+}
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool Reader::number(bool &isInteger)
+{
+    const auto digit = [this] { return m_p < m_end && *m_p >= '0' && *m_p <= '9'; };
+    isInteger = true;
+    if (m_p < m_end && *m_p == '-')
+        ++m_p;
+    if (!digit())
+        return fail(m_p, "invalid number");
+    if (*m_p++ != '0') {
+        while (digit())
+            ++m_p;
+    }
+    if (m_p < m_end && *m_p == '.') {
+        isInteger = false;
+        ++m_p;
+        if (!digit())
+            return fail(m_p, "invalid number");
+        while (digit())
+            ++m_p;
+    }
+    if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+        isInteger = false;
+        ++m_p;
+        if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+            ++m_p;
+        if (!digit())
+            return fail(m_p, "invalid number");
+        while (digit())
+            ++m_p;
+    }
+    return true;
+}
+
+bool Reader::skipValue(int depth)
+{
+    skipWhiteSpace();
+    if (m_p >= m_end)
+        return fail(m_p, "unexpected end of text");
+    if (depth > maxDepth)
+        return fail(m_p, "too deeply nested");
+    switch (*m_p) {
+    case '"': {
+        StringSpan span;
+        return scanString(span);
+    }
+    case '{':
+        ++m_p;
+        skipWhiteSpace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipWhiteSpace();
+            if (m_p >= m_end || *m_p != '"')
+                return fail(m_p, m_p < m_end ? "expected a key" : "unexpected end of text");
+            StringSpan key;
+            if (!scanString(key) || !expect(':', "expected ':'") || !skipValue(depth + 1))
+                return false;
+            skipWhiteSpace();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            return expect('}', "expected ',' or '}'");
+        }
+    case '[':
+        ++m_p;
+        skipWhiteSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            if (!skipValue(depth + 1))
+                return false;
+            skipWhiteSpace();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            return expect(']', "expected ',' or ']'");
+        }
+    case 't':
+        return literal("true");
+    case 'f':
+        return literal("false");
+    case 'n':
+        return literal("null");
+    default: {
+        bool isInteger;
+        return number(isInteger);
+    }
+    }
+}
+
+// A text field: its kind, and its text when it is one.
+bool Reader::field(PromptFields::Field &field)
+{
+    skipWhiteSpace();
+    if (m_p < m_end && *m_p == '"') {
+        field.kind = Kind::Text;
+        return string(field.text);
+    }
+    if (m_p < m_end && *m_p == 'n') {
+        field.kind = Kind::Null;
+        return literal("null");
+    }
+    field.kind = m_p < m_end && *m_p == '[' ? Kind::Array : Kind::Other;
+    return skipValue(1);
+}
+
+// Compact JSON text of a nested value: the source without white space between tokens.
+QString compactText(const char *begin, const char *end)
+{
+    QByteArray out;
+    out.reserve(end - begin);
+    bool inString = false;
+    for (const char *p = begin; p < end; ++p) {
+        if (inString) {
+            out.append(*p);
+            if (*p == '\\')
+                out.append(*++p);
+            else if (*p == '"')
+                inString = false;
+        } else if (*p == '"') {
+            inString = true;
+            out.append(*p);
+        } else if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') {
+            out.append(*p);
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+// One element of "tags" as text; see integerTagText and doubleTagText for numbers.
+bool Reader::tagText(QString &out)
+{
+    skipWhiteSpace();
+    if (m_p >= m_end)
+        return fail(m_p, "unexpected end of text");
+    const char *start = m_p;
+    switch (*m_p) {
+    case '"':
+        return string(out);
+    case 't':
+        out = QStringLiteral("true");
+        return literal("true");
+    case 'f':
+        out = QStringLiteral("false");
+        return literal("false");
+    case 'n':
+        out = QStringLiteral("null");
+        return literal("null");
+    case '[':
+    case '{':
+        if (!skipValue(2))
+            return false;
+        out = compactText(start, m_p);
+        return true;
+    default:
+        break;
+    }
+    bool isInteger;
+    if (!number(isInteger))
+        return false;
+    if (isInteger) {
+        qint64 value = 0;
+        const auto [end, error] = std::from_chars(start, m_p, value);
+        if (error == std::errc() && end == m_p) {
+            out = integerTagText(value);
+            return true;
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(start, m_p, value);
+    if (error == std::errc::result_out_of_range) {
+        // Beyond the range of a double: infinite, or zero when the exponent is very negative.
+        const char *e = std::find_if(start, m_p, [](char c) { return c == 'e' || c == 'E'; });
+        const bool tiny = e != m_p && e + 1 < m_p && e[1] == '-';
+        const bool negative = *start == '-';
+        out = tiny ? (negative ? QStringLiteral("-0.0") : QStringLiteral("0.0"))
+                   : (negative ? QStringLiteral("-Infinity") : QStringLiteral("Infinity"));
+        return true;
+    }
+    out = doubleTagText(value);
+    return true;
+}
+
+bool Reader::tags(PromptFields &fields)
+{
+    skipWhiteSpace();
+    fields.tags.clear();
+    if (m_p >= m_end || *m_p != '[') {
+        PromptFields::Field other;
+        if (!field(other))
+            return false;
+        fields.tagsKind = other.kind;
+        return true;
+    }
+    fields.tagsKind = Kind::Array;
+    ++m_p;
+    skipWhiteSpace();
+    if (m_p < m_end && *m_p == ']') {
+        ++m_p;
+        return true;
+    }
+    for (;;) {
+        QString tag;
+        if (!tagText(tag))
+            return false;
+        fields.tags.append(std::move(tag));
+        skipWhiteSpace();
+        if (m_p < m_end && *m_p == ',') {
+            ++m_p;
+            continue;
+        }
+        return expect(']', "expected ',' or ']'");
+    }
+}
+
+// One element that is an object: its seven keys into fields, anything else checked and skipped.
+bool Reader::object(PromptFields &fields)
+{
+    ++m_p; // {
+    skipWhiteSpace();
+    if (m_p < m_end && *m_p == '}') {
+        ++m_p;
+        return true;
+    }
+    for (;;) {
+        skipWhiteSpace();
+        if (m_p >= m_end || *m_p != '"')
+            return fail(m_p, m_p < m_end ? "expected a key" : "unexpected end of text");
+        StringSpan keySpan;
+        if (!scanString(keySpan))
+            return false;
+        QByteArray decodedKey;
+        std::string_view key(keySpan.begin, size_t(keySpan.end - keySpan.begin));
+        if (keySpan.escapes) {
+            decodedKey = decode(keySpan).toUtf8();
+            key = std::string_view(decodedKey.constData(), size_t(decodedKey.size()));
+        }
+        if (!expect(':', "expected ':'"))
+            return false;
+
+        bool ok;
+        if (key == "id") {
+            ok = field(fields.id);
+        } else if (key == "title") {
+            ok = field(fields.title);
+        } else if (key == "content") {
+            ok = field(fields.content);
+        } else if (key == "tags") {
+            ok = tags(fields);
+        } else if (key == "createdAt") {
+            ok = field(fields.createdAt);
+        } else if (key == "updatedAt") {
+            ok = field(fields.updatedAt);
+        } else if (key == "favorite") {
+            skipWhiteSpace();
+            fields.favorite = m_p < m_end && *m_p == 't';
+            ok = skipValue(1);
+        } else {
+            ok = skipValue(1);
+        }
+        if (!ok)
+            return false;
+        skipWhiteSpace();
+        if (m_p < m_end && *m_p == ',') {
+            ++m_p;
+            continue;
+        }
+        return expect('}', "expected ',' or '}'");
+    }
+}
+
+PromptJson::ReadResult Reader::read()
+{
+    PromptJson::ReadResult result;
+    QString conversionError;
+    bool converting = true;
+
+    if (m_end - m_p >= 3 && std::memcmp(m_p, "\xef\xbb\xbf", 3) == 0)
+        m_p += 3; // a byte order mark
+    skipWhiteSpace();
+    bool ok;
+    if (m_p < m_end && *m_p == '[') {
+        ++m_p;
+        skipWhiteSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+            ok = true;
+        } else {
+            for (int index = 1;; ++index) {
+                skipWhiteSpace();
+                if (m_p < m_end && *m_p == '{' && converting) {
+                    PromptFields fields;
+                    ok = object(fields);
+                    if (ok) {
+                        try {
+                            result.prompts.append(promptFromFields(std::move(fields)));
+                        } catch (const PromptFormatError &error) {
+                            converting = false;
+                            conversionError = QStringLiteral("element %1: %2")
+                                                  .arg(index)
+                                                  .arg(QString::fromUtf8(error.what()));
+                        }
+                    }
+                } else {
+                    if (converting && m_p < m_end) {
+                        converting = false;
+                        conversionError = QStringLiteral("element %1 is not an object").arg(index);
+                    }
+                    ok = skipValue(1);
+                }
+                if (!ok)
+                    break;
+                skipWhiteSpace();
+                if (m_p < m_end && *m_p == ',') {
+                    ++m_p;
+                    continue;
+                }
+                ok = expect(']', "expected ',' or ']'");
+                break;
+            }
+        }
+    } else {
+        ok = skipValue(0);
+        if (ok && converting) {
+            converting = false;
+            conversionError = QStringLiteral("the JSON value is not an array");
+        }
+    }
+    if (ok) {
+        skipWhiteSpace();
+        if (m_p < m_end)
+            ok = fail(m_p, "unexpected text after the JSON value");
+    }
+
+    if (m_failed) {
+        result.prompts.clear();
+        result.error = m_error;
+        // 1-based line, and column in characters.
+        result.errorLine = 1;
+        result.errorColumn = 1;
+        for (const char *p = m_begin; p < m_errorAt; ++p) {
+            if (*p == '\n') {
+                ++result.errorLine;
+                result.errorColumn = 1;
+            } else if ((uchar(*p) & 0xc0) != 0x80) {
+                ++result.errorColumn;
+            }
+        }
+        return result;
+    }
+    result.complete = converting;
+    result.error = conversionError;
+    return result;
+}
+
+} // namespace
+
+namespace PromptJson {
+
+ReadResult readArray(const QByteArray &utf8)
+{
+    return Reader(utf8).read();
+}
+
+} // namespace PromptJson
