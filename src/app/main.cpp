@@ -1,11 +1,31 @@
+#include "navigation_tracker.h"
+#include "posthog_navigator_observer.h"
 #include "services/logging_service.h"
+#include "services/posthog_service.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
+
+namespace {
+
+// The engine's navigation tracker, before the window exists. The module's types are registered
+// when QML first imports the module, so import it once here.
+NavigationTracker *navigationTracker(QQmlEngine &engine)
+{
+    QQmlComponent importer(&engine);
+    importer.setData("import QtQml\nimport Quipkeeper\nQtObject {}", QUrl());
+    return engine.singletonInstance<NavigationTracker *>(
+        qmlTypeId("Quipkeeper", 1, 0, "NavigationTracker"));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,8 +37,21 @@ int main(int argc, char *argv[])
     LoggingService::instance().init();
     LoggingService::instance().info(QStringLiteral("Application started"));
 
+    // The analytics set-up is waited for before the window loads; it always completes.
+    {
+        QFutureWatcher<void> analyticsReady;
+        QEventLoop wait;
+        QObject::connect(&analyticsReady, &QFutureWatcher<void>::finished, &wait, &QEventLoop::quit);
+        analyticsReady.setFuture(PostHogService::instance().init());
+        if (!analyticsReady.isFinished())
+            wait.exec();
+    }
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // Every route pushed in the window, the first page "/" included, becomes a screen view.
+    PostHogNavigatorObserver screenViews(PostHogService::instance());
+    screenViews.observe(navigationTracker(engine));
     engine.load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
