@@ -1,13 +1,15 @@
 # make run:  install what is missing, build a release build and start the app.
 # make test: install what is missing, build with tests and run every test headless.
 # make bench: build and run the benchmarks.
+# make fuzz: a short bounded run of every libFuzzer target (skipped without clang++).
 
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 BENCH_DIR ?= build/bench
+FUZZ_DIR ?= build/fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: setup run build test bench clean
+.PHONY: setup run build test bench fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -23,11 +25,19 @@ test: setup
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUIPKEEPER_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
+	$(MAKE) fuzz
 
 bench: setup
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIPKEEPER_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
 	bash scripts/bench $(BENCH_DIR)
+
+fuzz:
+	@if command -v clang++ >/dev/null; then \
+	  cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIPKEEPER_BUILD_FUZZERS=ON && \
+	  cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target quipkeeper_fuzzers && \
+	  bash tests/fuzz/run.sh $(FUZZ_DIR); \
+	else echo "clang++ not found: fuzzing skipped"; fi
 
 clean:
 	rm -rf build

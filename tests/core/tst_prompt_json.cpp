@@ -147,7 +147,7 @@ void TestPromptJson::readsWhiteSpaceAroundTheArray()
     QCOMPARE(result.prompts[1].id(), QString("b"));
 }
 
-// Numbers in a tag list become the text Dart prints for them: integer literals as integers,
+// Numbers in a tag list become their decimal text: integer literals as integers,
 // other numbers as doubles (shortest form, ".0" for whole values, exponents outside 1e-6..1e21).
 void TestPromptJson::readsNumberTagsInDecimalForm_data()
 {

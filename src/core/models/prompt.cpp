@@ -77,7 +77,8 @@ QString tagText(const QJsonValue &value)
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Double: {
-        // The parser keeps integer literals as integers.
+        // Qt keeps whole numbers as integers, also those written 2.0, so this path gives "2"
+        // where the library file reader, which sees the literal, gives "2.0".
         const QVariant variant = value.toVariant();
         if (variant.typeId() == QMetaType::LongLong)
             return integerTagText(variant.toLongLong());
@@ -169,8 +170,8 @@ QString integerTagText(qint64 value)
 
 QString doubleTagText(double value)
 {
-    // Shortest digits that read back to the same double, laid out the way Dart (and
-    // JavaScript) print a double.
+    // Shortest digits that read back to the same double, laid out as JavaScript prints a
+    // number, with ".0" added to whole values so that they still read as non-integers.
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                             std::chars_format::scientific);

@@ -1,6 +1,7 @@
 #include "timestamp.h"
 
 #include <chrono>
+#include <limits>
 #include <ctime>
 
 namespace {
@@ -225,14 +226,15 @@ std::optional<Timestamp> parseAfterYear(Scanner s, qint64 year)
         return std::nullopt;
     }
 
-    if (hasZone) {
-        const qint64 seconds = daysFromCivil(year, int(month), int(day)) * 86400 + hour * 3600
-                               + minute * 60 + second - offsetMinutes * 60;
-        return Timestamp(seconds * microsPerSecond + fraction, true);
-    }
-    const qint64 naive = (daysFromCivil(year, int(month), int(day)) * 86400 + hour * 3600
-                          + minute * 60 + second) * microsPerSecond + fraction;
-    return Timestamp(localToUtc(naive), false);
+    // Six-digit years reach beyond what 64 bits of microseconds hold (about 292,000 years
+    // either side of 1970): such texts are not valid times. Two days of margin for the zone.
+    const qint64 seconds = daysFromCivil(year, int(month), int(day)) * 86400 + hour * 3600
+                           + minute * 60 + second - offsetMinutes * 60;
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / microsPerSecond - 2 * 86400;
+    if (seconds > limit || seconds < -limit)
+        return std::nullopt;
+    const qint64 micros = seconds * microsPerSecond + fraction;
+    return Timestamp(hasZone ? micros : localToUtc(micros), hasZone);
 }
 
 } // namespace
