@@ -1,0 +1,109 @@
+#include "library_file.h"
+
+#include "models/prompt_json.h"
+#include "prompt_filter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+LibraryFile::LoadResult LibraryFile::load(const QString &path)
+{
+    LoadResult result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    result.exists = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        m_unreadPath = path;
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        m_unreadPath = path;
+        return result;
+    }
+    PromptJson::ReadResult read = PromptJson::readArray(bytes);
+    result.complete = read.complete;
+    result.error = read.error;
+    result.prompts = std::move(read.prompts);
+    result.searchTexts = PromptFilter::searchTexts(result.prompts);
+    if (!result.complete)
+        m_unreadPath = path;
+    return result;
+}
+
+LibraryFile::SaveResult LibraryFile::save(const QString &path, const QList<Prompt> &prompts)
+{
+    SaveResult result;
+    if (!m_unreadPath.isEmpty() && m_unreadPath == path && QFileInfo::exists(path)) {
+        if (!copyAside(path, &result)) {
+            result.error = QStringLiteral("The library file %1 was not read completely and "
+                                          "could not be copied aside; it was left in place")
+                               .arg(path);
+            return result;
+        }
+    }
+    if (m_unreadPath == path)
+        m_unreadPath.clear();
+    const QByteArray bytes = PromptJson::writeArray(prompts);
+    result.ok = writeAtomically(path, bytes, &result.error);
+    return result;
+}
+
+bool LibraryFile::copyAside(const QString &path, SaveResult *result)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString target = copyAsidePath(path, now);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = copyAsidePath(path, now, n);
+    QFile original(path);
+    if (original.copy(target)) {
+        result->copiedAsidePath = target;
+        return true;
+    }
+    // A file we may not read can still be moved out of the way.
+    if (QFile::rename(path, target)) {
+        result->copiedAsidePath = target;
+        return true;
+    }
+    result->copyAsideError = original.errorString();
+    return false;
+}
+
+QString LibraryFile::copyAsidePath(const QString &path, const QDateTime &now, int number)
+{
+    const QFileInfo info(path);
+    QString name = info.completeBaseName() + QStringLiteral(".unreadable-")
+                   + now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    if (number > 1)
+        name += QLatin1Char('-') + QString::number(number);
+    return info.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".json");
+}
+
+bool LibraryFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        *error = QStringLiteral("Cannot create the folder %1").arg(info.absolutePath());
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/prompt.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The library file on disk: reading it, replacing it atomically, and keeping a file that was
+// not read completely by copying it aside before the first save replaces it.
+//
+// Not thread-safe: the store calls it from one worker at a time, so saves never interleave.
+class LibraryFile
+{
+public:
+    struct LoadResult
+    {
+        bool exists = false;
+        bool complete = false;        // the whole file was one array and every element was read
+        QList<Prompt> prompts;        // the prompts read before any failure
+        QStringList searchTexts;      // PromptFilter::searchText of each prompt
+        QString error;
+    };
+
+    struct SaveResult
+    {
+        bool ok = false;
+        QString error;
+        QString copiedAsidePath; // set when an unread library file was copied aside first
+        QString copyAsideError;  // set when that copy failed (the file was then not replaced)
+    };
+
+    LoadResult load(const QString &path);
+    SaveResult save(const QString &path, const QList<Prompt> &prompts);
+
+    // Writes the bytes to a temporary file next to path and renames it over path, creating
+    // the folder with its parents when missing. Returns false and fills error on failure.
+    static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+    // "<folder>/<base>.unreadable-yyyy-MM-ddTHH-mm-ss.json" next to the library file; a
+    // number above 1 is added before ".json" to tell copies of the same second apart.
+    static QString copyAsidePath(const QString &path, const QDateTime &now, int number = 1);
+
+private:
+    bool copyAside(const QString &path, SaveResult *result);
+
+    QString m_unreadPath; // a library file read only partly and not yet copied aside
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/prompt.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Searching, tag filtering and paging over the library, as pure functions. The store keeps
+// their results until the library or a filter changes.
+namespace PromptFilter {
+
+// Title, "\n", content, "\n" and the tags joined with ",", all lower-cased.
+QString searchText(const Prompt &prompt);
+QStringList searchTexts(const QList<Prompt> &prompts);
+
+// The prompts that pass the favourites switch, every selected tag (exact text) and the
+// trimmed, lower-cased query as a substring of their search text, in library order.
+// searchTexts holds searchText() of each prompt, at the same positions.
+QList<Prompt> filter(const QList<Prompt> &prompts, const QStringList &searchTexts,
+                     const QString &query, const QStringList &selectedTags,
+                     bool onlyFavorites);
+
+// The same result computed the plain way, lower-casing every prompt at every call. Kept as
+// the reference the cached search is checked and measured against.
+QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,
+                          const QStringList &selectedTags, bool onlyFavorites);
+
+// Every tag of the library once, sorted by lower-cased text (UTF-16 code units); tags equal
+// once lower-cased keep their library order.
+QStringList allTags(const QList<Prompt> &prompts);
+
+// At least 1.
+int totalPages(qsizetype count, int pageSize);
+
+// The prompts of the given page (counted from 1); empty beyond the last page.
+QList<Prompt> page(const QList<Prompt> &filtered, int page, int pageSize);
+
+} // namespace PromptFilter

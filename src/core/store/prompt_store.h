@@ -1,0 +1,148 @@
+#pragma once
+
+#include "export_result.h"
+#include "library_file.h"
+#include "models/prompt.h"
+#include "search_controller.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clipboard;
+class PromptPageModel;
+class QTimer;
+
+// The observable store of the prompt library: the prompts, their file, and the search, tag
+// filters, favourites switch and page of the library page. Every change emits changed() once.
+//
+// All calls come from the UI thread. Reading and writing the file, serializing and parsing
+// happen on one worker thread, one job at a time, so saves never interleave; their results
+// come back to the UI thread.
+class PromptStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString query READ query NOTIFY changed)
+    Q_PROPERTY(QStringList selectedTags READ selectedTags NOTIFY changed)
+    Q_PROPERTY(bool onlyFavorites READ onlyFavorites NOTIFY changed)
+    Q_PROPERTY(int page READ page NOTIFY changed)
+    Q_PROPERTY(int pageSize READ pageSize CONSTANT)
+    Q_PROPERTY(int totalPages READ totalPages NOTIFY changed)
+    Q_PROPERTY(int filteredCount READ filteredCount NOTIFY changed)
+    Q_PROPERTY(int promptCount READ promptCount NOTIFY changed)
+    Q_PROPERTY(QStringList allTags READ allTags NOTIFY changed)
+    Q_PROPERTY(bool loaded READ isLoaded NOTIFY loaded)
+    Q_PROPERTY(SearchController *searchController READ searchController CONSTANT)
+    Q_PROPERTY(PromptPageModel *currentPage READ currentPage CONSTANT)
+
+public:
+    using PathProvider = std::function<QString()>;
+    static constexpr int delayedSaveMs = 500;
+
+    // The standard library file, the standard export folder and the system clipboard.
+    explicit PromptStore(QObject *parent = nullptr);
+    PromptStore(PathProvider libraryFile, Clipboard *clipboard, QObject *parent = nullptr,
+                PathProvider exportFolder = defaultExportFolder);
+    ~PromptStore() override;
+
+    // <application data>/quipkeeper/prompts.json
+    static QString defaultLibraryFile();
+    // <downloads, else documents>/Quipkeeper/exports
+    static QString defaultExportFolder();
+
+    // Starts loading the library file; emits changed() and loaded() when loading is over.
+    void init();
+    bool isLoaded() const { return m_loaded; }
+    bool loadedCompletely() const { return m_loadedCompletely; }
+    QString loadError() const { return m_loadError; }
+
+    const QList<Prompt> &prompts() const { return m_prompts; }
+    SearchController *searchController() const { return m_searchController; }
+    PromptPageModel *currentPage() const { return m_pageModel; }
+    QString query() const { return m_query; }
+    QStringList selectedTags() const { return m_selectedTags; }
+    bool onlyFavorites() const { return m_onlyFavorites; }
+    int page() const { return m_page; }
+    int pageSize() const { return 10; }
+
+    const QList<Prompt> &filtered() const;
+    const QList<Prompt> &paged() const;
+    int totalPages() const;
+    int filteredCount() const { return int(filtered().size()); }
+    int promptCount() const { return int(m_prompts.size()); }
+    const QStringList &allTags() const;
+
+    void add(const Prompt &prompt);
+    void update(const Prompt &prompt);
+    Q_INVOKABLE void remove(const QString &id);
+    void duplicate(const Prompt &prompt);
+    Q_INVOKABLE void toggleFavorite(const QString &id);
+
+    Q_INVOKABLE void setQuery(const QString &text);
+    Q_INVOKABLE void clearQuery();
+    Q_INVOKABLE void toggleTag(const QString &tag);
+    Q_INVOKABLE void toggleOnlyFavorites();
+    Q_INVOKABLE void clearFilters();
+    Q_INVOKABLE void setPage(int n);
+    Q_INVOKABLE void nextPage();
+    Q_INVOKABLE void prevPage();
+
+    // Puts the library on the clipboard, then writes it to a dated export file. Fails with
+    // ClipboardError when the clipboard cannot be set.
+    QFuture<ExportResult> exportJson();
+    // Replaces the library by the prompts of the text; false when the text was rejected.
+    QFuture<bool> importJson(const QString &text);
+
+    // Writes every scheduled save now and waits for every save under way. Called at quit.
+    Q_INVOKABLE void flushPendingSaves();
+
+signals:
+    void changed();
+    void loaded();
+    // After each write of the library file (ok false when it failed), before changed().
+    void saveFinished(bool ok);
+
+private:
+    void notify();
+    void libraryChanged();
+    void filtersChanged();
+    void persist(std::function<void()> afterNotify = {});
+    void debouncedSave();
+    void finishSave(const LibraryFile::SaveResult &result);
+    void runOnWorker(std::function<void()> job);
+    void ensureViews() const;
+
+    PathProvider m_libraryFile;
+    PathProvider m_exportFolder;
+    Clipboard *m_clipboard;
+
+    QList<Prompt> m_prompts;
+    QStringList m_searchTexts; // PromptFilter::searchText of each prompt, same positions
+    SearchController *m_searchController;
+    QString m_query;
+    QStringList m_selectedTags;
+    bool m_onlyFavorites = false;
+    int m_page = 1;
+
+    bool m_loaded = false;
+    bool m_loadedCompletely = false;
+    QString m_loadError;
+
+    // Views computed once per change of the library or the filters.
+    mutable bool m_viewsValid = false;
+    mutable bool m_filterActive = false;
+    mutable QList<Prompt> m_filtered;
+    mutable QList<Prompt> m_paged;
+    mutable std::optional<QStringList> m_allTags;
+
+    PromptPageModel *m_pageModel;
+    QList<QTimer *> m_delayedSaves;
+    std::shared_ptr<LibraryFile> m_file;
+    QThreadPool m_worker;
+};

@@ -1,0 +1,311 @@
+// Export to the clipboard and a dated file, and import by paste.
+#include "log_tail.h"
+#include "models/prompt_json.h"
+#include "platform/qt_clipboard.h"
+#include "prompt_fixtures.h"
+#include "services/logging_service.h"
+#include "store/prompt_store.h"
+#include "temp_home.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Fixtures;
+
+namespace {
+
+class FailingClipboard : public Clipboard
+{
+public:
+    bool setText(const QString &, QString *error) override
+    {
+        *error = QStringLiteral("clipboard is locked");
+        return false;
+    }
+};
+
+template<typename T>
+bool waitFor(const QFuture<T> &future, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!future.isFinished() && clock.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return future.isFinished();
+}
+
+} // namespace
+
+class TestPromptStoreExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_store.reset(); }
+
+    void exportEmptyLibrary();
+    void exportTakesEveryPromptAndChangesNothing();
+    void exportTwiceGivesTwoFiles();
+    void exportWithoutWritableFolderKeepsTheClipboard();
+    void exportFailsWhenTheClipboardCannotBeSet();
+    void roundTripGivesTheSameBytes();
+    void importEmptyArrayEmptiesTheLibrary();
+    void importKeepsTheFavouritesSwitch();
+    void rejectedImportChangesNothing_data();
+    void rejectedImportChangesNothing();
+    void hugePastes();
+
+private:
+    PromptStore &load(const QList<Prompt> &prompts, Clipboard *clipboard = nullptr);
+    QString libraryFile() const { return m_dir->path() + QStringLiteral("/lib/prompts.json"); }
+    QString exportFolder() const { return m_home->downloads() + QStringLiteral("/Quipkeeper/exports"); }
+    QStringList exportFiles() const
+    {
+        return QDir(exportFolder()).entryList(QDir::Files, QDir::Name);
+    }
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PromptStore> m_store;
+};
+
+void TestPromptStoreExchange::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quipkeeper"));
+    m_home = std::make_unique<TempHome>();
+    LoggingService::instance().init();
+}
+
+void TestPromptStoreExchange::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir(exportFolder()).removeRecursively();
+    QGuiApplication::clipboard()->clear();
+}
+
+PromptStore &TestPromptStoreExchange::load(const QList<Prompt> &prompts, Clipboard *clipboard)
+{
+    const QString file = libraryFile();
+    m_store = std::make_unique<PromptStore>([file] { return file; },
+                                            clipboard ? clipboard : &QtClipboard::instance());
+    if (!loadInto(*m_store, file, prompts))
+        qFatal("could not load the test library");
+    return *m_store;
+}
+
+void TestPromptStoreExchange::exportEmptyLibrary()
+{
+    PromptStore &store = load({});
+    const QFuture<ExportResult> future = store.exportJson();
+    QVERIFY(waitFor(future));
+    const ExportResult result = future.result();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[]"));
+    QVERIFY(result.filePath.has_value());
+    QCOMPARE(QFileInfo(*result.filePath).absolutePath(), exportFolder());
+    QVERIFY(QRegularExpression(
+                QStringLiteral(R"(^prompts-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.\d{3}(\d{3})?\.json$)"))
+                .match(QFileInfo(*result.filePath).fileName())
+                .hasMatch());
+    QCOMPARE(readFile(*result.filePath), QByteArray("[]"));
+}
+
+void TestPromptStoreExchange::exportTakesEveryPromptAndChangesNothing()
+{
+    const QList<Prompt> prompts = {prompt("one", {"a"}), prompt("two", {"b"}, true),
+                                   prompt("三", {"a"})};
+    PromptStore &store = load(prompts);
+    store.setQuery("one");
+    store.toggleTag("a");
+    QSignalSpy changed(&store, &PromptStore::changed);
+    LogTail log;
+    const QFuture<ExportResult> future = store.exportJson();
+    QVERIFY(waitFor(future));
+    const QByteArray expected = PromptJson::writeArray(prompts);
+    QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected);
+    QCOMPARE(readFile(*future.result().filePath), expected);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(log.text(), QString());
+    QCOMPARE(store.query(), QStringLiteral("one"));
+}
+
+void TestPromptStoreExchange::exportTwiceGivesTwoFiles()
+{
+    PromptStore &store = load({prompt("one")});
+    const QFuture<ExportResult> first = store.exportJson();
+    QVERIFY(waitFor(first));
+    QTest::qWait(5);
+    const QFuture<ExportResult> second = store.exportJson();
+    QVERIFY(waitFor(second));
+    QCOMPARE(exportFiles().size(), 2);
+    const QString a = *first.result().filePath, b = *second.result().filePath;
+    QVERIFY(a != b);
+    QCOMPARE(a.left(a.indexOf(QLatin1String("prompts-"))), b.left(b.indexOf(QLatin1String("prompts-"))));
+    QCOMPARE(readFile(a), readFile(b));
+}
+
+void TestPromptStoreExchange::exportWithoutWritableFolderKeepsTheClipboard()
+{
+    const QString blocker = m_dir->path() + QStringLiteral("/not-a-folder");
+    QVERIFY(writeFile(blocker, "x"));
+    const QString file = libraryFile();
+    QVERIFY(writeFile(file, "[]"));
+    PromptStore store([file] { return file; }, &QtClipboard::instance(), nullptr,
+                      [blocker] { return blocker + QStringLiteral("/exports"); });
+    QSignalSpy loaded(&store, &PromptStore::loaded);
+    store.init();
+    QVERIFY(loaded.wait(5000));
+    const QFuture<ExportResult> future = store.exportJson();
+    QVERIFY(waitFor(future));
+    QVERIFY(!future.result().filePath.has_value());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[]"));
+}
+
+void TestPromptStoreExchange::exportFailsWhenTheClipboardCannotBeSet()
+{
+    FailingClipboard clipboard;
+    PromptStore &store = load({prompt("one")}, &clipboard);
+    QFuture<ExportResult> future = store.exportJson();
+    QVERIFY(waitFor(future));
+    QString failure;
+    try {
+        future.waitForFinished();
+        future.result();
+    } catch (const ClipboardError &e) {
+        failure = e.message();
+    }
+    QCOMPARE(failure, QStringLiteral("clipboard is locked"));
+    QVERIFY(exportFiles().isEmpty());
+}
+
+void TestPromptStoreExchange::roundTripGivesTheSameBytes()
+{
+    const QList<Prompt> prompts = {
+        prompt("Weekly report", {"writing", "work"}, true, "Summarise for {audience}:\n{notes}")
+            .copyWith({.createdAt = Timestamp(1'772'442'927'481'203, false),
+                       .updatedAt = Timestamp(1'772'732'402'119'000, true)}),
+        prompt("会议总结", {"中文", "1"}, false, "引号 \" 反斜杠 \\ tab\t"),
+        prompt("shared").copyWith({.id = QStringLiteral("dup")}),
+        prompt("shared too").copyWith({.id = QStringLiteral("dup")}),
+    };
+    PromptStore &source = load(prompts);
+    QFuture<ExportResult> exported = source.exportJson();
+    QVERIFY(waitFor(exported));
+    const QString text = QGuiApplication::clipboard()->text();
+    const QByteArray firstBytes = readFile(*exported.result().filePath);
+
+    PromptStore &target = load(numbered(3));
+    target.setPage(1);
+    QSignalSpy changed(&target, &PromptStore::changed);
+    QFuture<bool> imported = target.importJson(text);
+    QVERIFY(waitFor(imported));
+    QVERIFY(imported.result());
+    QCOMPARE(changed.size(), 2); // the save, then once more
+    QCOMPARE(target.prompts(), prompts);
+    QCOMPARE(target.page(), 1);
+    QCOMPARE(readFile(libraryFile()), firstBytes); // written before completion
+
+    QTest::qWait(5);
+    QFuture<ExportResult> again = target.exportJson();
+    QVERIFY(waitFor(again));
+    QCOMPARE(readFile(*again.result().filePath), firstBytes);
+}
+
+void TestPromptStoreExchange::importEmptyArrayEmptiesTheLibrary()
+{
+    PromptStore &store = load(numbered(12));
+    store.setPage(2);
+    QFuture<bool> imported = store.importJson(QStringLiteral("  []\n"));
+    QVERIFY(waitFor(imported));
+    QVERIFY(imported.result());
+    QVERIFY(store.prompts().isEmpty());
+    QCOMPARE(store.page(), 1);
+    QCOMPARE(readFile(libraryFile()), QByteArray("[]"));
+}
+
+void TestPromptStoreExchange::importKeepsTheFavouritesSwitch()
+{
+    PromptStore &store = load({prompt("old", {}, true)});
+    store.toggleOnlyFavorites();
+    store.setQuery("x");
+    store.toggleTag("t");
+    const QList<Prompt> incoming = {prompt("x fav", {"t"}, true), prompt("x plain", {"t"})};
+    QFuture<bool> imported =
+        store.importJson(QString::fromUtf8(PromptJson::writeArray(incoming)));
+    QVERIFY(waitFor(imported));
+    QVERIFY(store.onlyFavorites());
+    QCOMPARE(store.query(), QStringLiteral("x"));
+    QCOMPARE(store.selectedTags(), QStringList{"t"});
+    QCOMPARE(store.filtered(), QList<Prompt>{incoming.first()});
+}
+
+void TestPromptStoreExchange::rejectedImportChangesNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString two = QString::fromUtf8(PromptJson::writeArray(numbered(2, "in ")));
+    QTest::newRow("single object") << R"({"id":"a","title":"t"})";
+    QTest::newRow("last element lacks id") << two.chopped(1) + R"(,{"title":"no id"}])";
+    QTest::newRow("element not an object") << two.chopped(1) + ",\"text\"]";
+    QTest::newRow("title is a number") << R"([{"id":"a","title":1}])";
+    QTest::newRow("tags is an object") << R"([{"id":"a","tags":{}}])";
+    QTest::newRow("updatedAt is true") << R"([{"id":"a","updatedAt":true}])";
+    QTest::newRow("not JSON") << "prompts, please";
+    QTest::newRow("empty") << "";
+    QTest::newRow("trailing garbage") << "[] []";
+    QTest::newRow("lone surrogate") << QString("[{\"id\":\"") + QChar(0xD800) + "\"}";
+}
+
+void TestPromptStoreExchange::rejectedImportChangesNothing()
+{
+    QFETCH(QString, text);
+    const QList<Prompt> prompts = numbered(25);
+    PromptStore &store = load(prompts);
+    store.setPage(3);
+    store.setQuery("Prompt");
+    const QByteArray fileBefore = readFile(libraryFile());
+    QSignalSpy changed(&store, &PromptStore::changed);
+    LogTail log;
+    QFuture<bool> imported = store.importJson(text);
+    QVERIFY(waitFor(imported));
+    QCOMPARE(imported.result(), false);
+    QTest::qWait(20);
+    QCOMPARE(store.prompts(), prompts);
+    QCOMPARE(store.page(), 3);
+    QCOMPARE(store.query(), QStringLiteral("Prompt"));
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(readFile(libraryFile()), fileBefore);
+    QCOMPARE(log.text(), QString());
+}
+
+void TestPromptStoreExchange::hugePastes()
+{
+    PromptStore &store = load(numbered(2));
+    // 100 MB that is almost JSON: an unterminated text at the very end.
+    QString garbage = QStringLiteral("[{\"id\":\"a\",\"content\":\"");
+    garbage += QString(100 * 1024 * 1024, QLatin1Char('x'));
+    QFuture<bool> rejected = store.importJson(garbage);
+    garbage.clear();
+    QVERIFY(waitFor(rejected, 120000));
+    QCOMPARE(rejected.result(), false);
+    QCOMPARE(store.prompts().size(), 2);
+
+    // A prompt with 20 MB of Chinese content is taken whole.
+    const QString content(20 * 1024 * 1024, QChar(0x4E2D));
+    const QList<Prompt> big = {prompt("big", {}, false, content)};
+    QFuture<bool> accepted = store.importJson(QString::fromUtf8(PromptJson::writeArray(big)));
+    QVERIFY(waitFor(accepted, 120000));
+    QVERIFY(accepted.result());
+    QCOMPARE(store.prompts().first().content().size(), content.size());
+    QCOMPARE(readFile(libraryFile()).size(), PromptJson::writeArray(big).size());
+}
+
+QTEST_MAIN(TestPromptStoreExchange)
+#include "tst_prompt_store_exchange.moc"
