@@ -268,8 +268,8 @@ void TestPromptStoreExchange::rejectedImportChangesNothing()
     QFETCH(QString, text);
     const QList<Prompt> prompts = numbered(25);
     PromptStore &store = load(prompts);
-    store.setPage(3);
     store.setQuery("Prompt");
+    store.setPage(3);
     const QByteArray fileBefore = readFile(libraryFile());
     QSignalSpy changed(&store, &PromptStore::changed);
     LogTail log;
