@@ -1,0 +1,322 @@
+#include "cli_runner.h"
+
+#include "cli_clipboard.h"
+#include "cli_format.h"
+#include "cli_language.h"
+#include "l10n/app_localizations.h"
+#include "models/prompt.h"
+#include "models/prompt_draft.h"
+#include "models/prompt_json.h"
+#include "models/template_variables.h"
+#include "platform/clipboard.h"
+#include "store/library_lock.h"
+#include "store/prompt_store.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+// Long enough for a command-line change in progress to finish; the app holds the lock for
+// its whole run, so waiting longer would not help.
+constexpr int lockWaitMs = 1000;
+
+// The store puts text on the clipboard only for its own export, which the tool does not use.
+class NoClipboard : public Clipboard
+{
+public:
+    bool setText(const QString &, QString *error) override
+    {
+        *error = QStringLiteral("no clipboard");
+        return false;
+    }
+};
+
+NoClipboard noClipboard;
+
+QString readError(const PromptJson::ReadResult &read)
+{
+    if (read.errorLine > 0) {
+        return QStringLiteral("invalid JSON at line %1, column %2: %3")
+            .arg(read.errorLine)
+            .arg(read.errorColumn)
+            .arg(read.error);
+    }
+    return read.error;
+}
+
+bool writeStdout(const QByteArray &bytes)
+{
+    QFile out;
+    return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
+           && out.flush();
+}
+
+} // namespace
+
+CliRunner::CliRunner(CliArguments arguments)
+    : m_args(std::move(arguments)), m_out(stdout), m_err(stderr)
+{
+}
+
+CliRunner::~CliRunner() = default;
+
+int CliRunner::run()
+{
+    using Command = CliArguments::Command;
+    switch (m_args.command) {
+    case Command::Help:
+        m_out << cliUsage();
+        return Success;
+    case Command::Version:
+        m_out << "quipkeeper-cli " << QUIPKEEPER_VERSION << " (build " << QUIPKEEPER_BUILD_NUMBER
+              << ")\n";
+        return Success;
+    default:
+        break;
+    }
+
+    m_store = std::make_unique<PromptStore>([file = libraryFile()] { return file; },
+                                            &noClipboard);
+    // import and add change the library: they hold the lock from before reading it until
+    // their write is done, and refuse while the app (or another change) holds it.
+    std::unique_ptr<LibraryLock> lock;
+    if (m_args.command == Command::Import || m_args.command == Command::Add) {
+        lock = std::make_unique<LibraryLock>(libraryFile());
+        if (!lock->tryAcquire(lockWaitMs)) {
+            return fail(QStringLiteral("the library %1 is %2; close the Quipkeeper app and "
+                                       "try again")
+                            .arg(libraryFile(), lock->failureReason()));
+        }
+    }
+    if (!load())
+        return Failure;
+
+    switch (m_args.command) {
+    case Command::List:
+        return list();
+    case Command::Tags:
+        return tags();
+    case Command::Show:
+        return show();
+    case Command::Vars:
+        return vars();
+    case Command::Fill:
+        return fill();
+    case Command::Export:
+        return exportLibrary();
+    case Command::Import:
+        return importLibrary();
+    case Command::Add:
+        return add();
+    default:
+        return UsageError;
+    }
+}
+
+QString CliRunner::libraryFile() const
+{
+    return m_args.library.isEmpty() ? PromptStore::defaultLibraryFile() : m_args.library;
+}
+
+bool CliRunner::load()
+{
+    QEventLoop loop;
+    QObject::connect(m_store.get(), &PromptStore::loaded, &loop, &QEventLoop::quit);
+    m_store->init();
+    if (!m_store->isLoaded())
+        loop.exec();
+    if (m_store->loadedCompletely())
+        return true;
+    fail(QStringLiteral("cannot read the library file %1: %2")
+             .arg(libraryFile(), m_store->loadError()));
+    return false;
+}
+
+const Prompt *CliRunner::findPrompt() const
+{
+    for (const Prompt &prompt : m_store->prompts()) {
+        if (prompt.id() == m_args.id)
+            return &prompt;
+    }
+    fail(QStringLiteral("no prompt with id \"%1\"").arg(m_args.id));
+    return nullptr;
+}
+
+bool CliRunner::saveNow()
+{
+    bool allOk = true;
+    QObject::connect(m_store.get(), &PromptStore::saveFinished, m_store.get(),
+                     [&allOk](bool ok) { allOk = allOk && ok; });
+    m_store->flushPendingSaves();
+    // The results of the saves arrive as queued calls.
+    QCoreApplication::processEvents();
+    if (!allOk)
+        fail(QStringLiteral("cannot write the library file %1").arg(libraryFile()));
+    return allOk;
+}
+
+int CliRunner::fail(const QString &message) const
+{
+    m_err << "quipkeeper-cli: " << message << '\n';
+    m_err.flush();
+    return Failure;
+}
+
+int CliRunner::list()
+{
+    PromptStore &store = *m_store;
+    // The same operations the library page calls, in the order a user would.
+    if (!m_args.search.isEmpty())
+        store.setQuery(m_args.search);
+    for (const QString &tag : std::as_const(m_args.tags))
+        store.toggleTag(tag);
+    if (m_args.favorites)
+        store.toggleOnlyFavorites();
+    store.setPage(m_args.page);
+
+    if (m_args.json)
+        return writeStdout(PromptJson::writeArray(store.paged())) ? Success : Failure;
+    for (const Prompt &prompt : store.paged())
+        m_out << CliFormat::listLine(prompt) << '\n';
+    AppLocalizations texts;
+    loadAppLanguage(texts);
+    m_out << texts.pageInfo(store.filteredCount(), store.page(), store.totalPages()) << '\n';
+    return Success;
+}
+
+int CliRunner::tags()
+{
+    for (const QString &tag : m_store->allTags())
+        m_out << tag << '\n';
+    return Success;
+}
+
+int CliRunner::show()
+{
+    const Prompt *prompt = findPrompt();
+    if (!prompt)
+        return Failure;
+    m_out << CliFormat::details(*prompt);
+    return Success;
+}
+
+int CliRunner::vars()
+{
+    const Prompt *prompt = findPrompt();
+    if (!prompt)
+        return Failure;
+    for (const QString &name : extractVariables(prompt->content()))
+        m_out << name << '\n';
+    return Success;
+}
+
+int CliRunner::fill()
+{
+    const Prompt *prompt = findPrompt();
+    if (!prompt)
+        return Failure;
+    // One value per variable, in the order of the variables; the last --set of a name counts.
+    // Values for names the content does not hold are not used, as the app asks only for the
+    // variables it found. An empty value is missing, as in the app's fill-in dialog.
+    QList<std::pair<QString, QString>> values;
+    QStringList missing;
+    for (const QString &name : extractVariables(prompt->content())) {
+        QString value;
+        for (const auto &[given, text] : std::as_const(m_args.values)) {
+            if (given == name)
+                value = text;
+        }
+        if (value.isEmpty())
+            missing.append(name);
+        values.append({name, value});
+    }
+    if (!missing.isEmpty()) {
+        return fail(QStringLiteral("no value for the variable%1 %2 (give --set NAME=VALUE)")
+                        .arg(missing.size() > 1 ? QStringLiteral("s") : QString(),
+                             missing.join(QStringLiteral(", "))));
+    }
+    const QString result = fillVariables(prompt->content(), values);
+    if (!m_args.copy) {
+        m_out << CliFormat::asLines(result);
+        return Success;
+    }
+    QString error;
+    if (!CliClipboard::copy(result, &error))
+        return fail(QStringLiteral("cannot copy to the clipboard: %1").arg(error));
+    return Success;
+}
+
+int CliRunner::exportLibrary()
+{
+    const QByteArray bytes = PromptJson::writeArray(m_store->prompts());
+    if (m_args.file.isEmpty() || m_args.file == QLatin1String("-"))
+        return writeStdout(bytes) ? Success : fail(QStringLiteral("cannot write the export"));
+    QSaveFile file(m_args.file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_args.file, file.errorString()));
+    return Success;
+}
+
+int CliRunner::importLibrary()
+{
+    QFile input;
+    const bool fromStdin = m_args.file == QLatin1String("-");
+    const bool opened = fromStdin ? input.open(stdin, QIODevice::ReadOnly)
+                                  : (input.setFileName(m_args.file),
+                                     input.open(QIODevice::ReadOnly));
+    if (!opened)
+        return fail(QStringLiteral("cannot read %1: %2").arg(m_args.file, input.errorString()));
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("cannot read %1: %2").arg(m_args.file, input.errorString()));
+
+    // Checked here first to name the place of a fault; the store checks again and takes
+    // nothing unless everything can be read.
+    const PromptJson::ReadResult read = PromptJson::readArray(bytes);
+    if (!read.complete) {
+        return fail(QStringLiteral("nothing imported from %1: %2")
+                        .arg(fromStdin ? QStringLiteral("standard input") : m_args.file,
+                             readError(read)));
+    }
+
+    bool saved = true;
+    QObject::connect(m_store.get(), &PromptStore::saveFinished, m_store.get(),
+                     [&saved](bool ok) { saved = saved && ok; });
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(m_store->importJson(QString::fromUtf8(bytes)));
+    if (!watcher.isFinished())
+        loop.exec();
+    if (!watcher.result())
+        return fail(QStringLiteral("nothing imported: the text is not a library export"));
+    if (!saved)
+        return fail(QStringLiteral("cannot write the library file %1").arg(libraryFile()));
+    m_out << "imported " << read.prompts.size() << " prompts\n";
+    return Success;
+}
+
+int CliRunner::add()
+{
+    const PromptDraft draft(m_args.title, m_args.content, m_args.tagsText);
+    QStringList blank;
+    if (!draft.titleValid())
+        blank.append(QStringLiteral("--title"));
+    if (!draft.contentValid())
+        blank.append(QStringLiteral("--content"));
+    if (!blank.isEmpty())
+        return fail(blank.join(QStringLiteral(" and ")) + QStringLiteral(" must not be blank"));
+
+    const Prompt prompt = draft.toNewPrompt();
+    m_store->add(prompt);
+    if (!saveNow())
+        return Failure;
+    m_out << prompt.id() << '\n';
+    return Success;
+}
