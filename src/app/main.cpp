@@ -2,6 +2,8 @@
 #include "posthog_navigator_observer.h"
 #include "services/logging_service.h"
 #include "services/posthog_service.h"
+#include "store/library_lock.h"
+#include "store/prompt_store.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -45,6 +47,14 @@ int main(int argc, char *argv[])
         analyticsReady.setFuture(PostHogService::instance().init());
         if (!analyticsReady.isFinished())
             wait.exec();
+    }
+
+    // Held for the whole run, so that quipkeeper-cli does not change the library under the app.
+    // A command-line change in progress takes a moment at most.
+    LibraryLock libraryLock(PromptStore::defaultLibraryFile());
+    if (!libraryLock.tryAcquire(500)) {
+        LoggingService::instance().warning(QStringLiteral("The library file is ")
+                                           + libraryLock.failureReason());
     }
 
     QQmlApplicationEngine engine;
