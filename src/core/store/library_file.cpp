@@ -1,7 +1,6 @@
 #include "library_file.h"
 
 #include "models/prompt_json.h"
-#include "prompt_filter.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +29,6 @@ LibraryFile::LoadResult LibraryFile::load(const QString &path)
     result.complete = read.complete;
     result.error = read.error;
     result.prompts = std::move(read.prompts);
-    result.searchTexts = PromptFilter::searchTexts(result.prompts);
     if (!result.complete)
         m_unreadPath = path;
     return result;

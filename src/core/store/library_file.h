@@ -20,7 +20,6 @@ public:
         bool exists = false;
         bool complete = false;        // the whole file was one array and every element was read
         QList<Prompt> prompts;        // the prompts read before any failure
-        QStringList searchTexts;      // PromptFilter::searchText of each prompt
         QString error;
     };
 

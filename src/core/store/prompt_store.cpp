@@ -93,7 +93,10 @@ void PromptStore::init()
                 m_loadedCompletely = true;
             } else {
                 m_prompts = result.prompts;
-                m_searchTexts = result.searchTexts;
+                // The search texts follow from the worker; the library is shown first.
+                m_searchTexts = QStringList(m_prompts.size());
+                ++m_positionsGeneration;
+                computeSearchTexts();
                 m_loadedCompletely = result.complete;
                 m_loadError = result.error;
                 libraryChanged();
@@ -209,6 +212,7 @@ void PromptStore::remove(const QString &id)
         if (m_prompts.at(i).id() == id) {
             m_prompts.removeAt(i);
             m_searchTexts.removeAt(i);
+            ++m_positionsGeneration;
         }
     }
     m_page = 1;
@@ -258,10 +262,38 @@ void PromptStore::filtersChanged()
     m_viewsValid = false;
 }
 
+void PromptStore::computeSearchTexts()
+{
+    const QList<Prompt> snapshot = m_prompts;
+    const quint64 generation = m_positionsGeneration;
+    runOnWorker([this, snapshot, generation] {
+        const QStringList texts = PromptFilter::searchTexts(snapshot);
+        QMetaObject::invokeMethod(this, [this, texts, generation] {
+            if (generation != m_positionsGeneration)
+                return; // positions moved meanwhile; missing texts are made when needed
+            for (qsizetype i = 0; i < texts.size() && i < m_searchTexts.size(); ++i) {
+                if (m_searchTexts.at(i).isNull())
+                    m_searchTexts[i] = texts.at(i);
+            }
+        });
+    });
+}
+
+// A search right after loading may come before the worker's texts: make the missing ones.
+void PromptStore::fillMissingSearchTexts() const
+{
+    for (qsizetype i = 0; i < m_searchTexts.size(); ++i) {
+        if (m_searchTexts.at(i).isNull())
+            m_searchTexts[i] = PromptFilter::searchText(m_prompts.at(i));
+    }
+}
+
 void PromptStore::ensureViews() const
 {
     if (m_viewsValid)
         return;
+    if (!m_query.trimmed().isEmpty())
+        fillMissingSearchTexts();
     m_filterActive = m_onlyFavorites || !m_selectedTags.isEmpty() || !m_query.trimmed().isEmpty();
     m_filtered = m_filterActive ? PromptFilter::filter(m_prompts, m_searchTexts, m_query,
                                                        m_selectedTags, m_onlyFavorites)
@@ -416,6 +448,7 @@ QFuture<bool> PromptStore::importJson(const QString &text)
             }
             m_prompts = read.prompts;
             m_searchTexts = texts;
+            ++m_positionsGeneration;
             m_page = 1;
             libraryChanged();
             persist([this, promise] {

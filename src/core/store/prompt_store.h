@@ -117,13 +117,17 @@ private:
     void finishSave(const LibraryFile::SaveResult &result);
     void runOnWorker(std::function<void()> job);
     void ensureViews() const;
+    void computeSearchTexts();
+    void fillMissingSearchTexts() const;
 
     PathProvider m_libraryFile;
     PathProvider m_exportFolder;
     Clipboard *m_clipboard;
 
     QList<Prompt> m_prompts;
-    QStringList m_searchTexts; // PromptFilter::searchText of each prompt, same positions
+    // PromptFilter::searchText of each prompt, same positions; a null text is not made yet.
+    mutable QStringList m_searchTexts;
+    quint64 m_positionsGeneration = 0; // counts changes that move prompts to other positions
     SearchController *m_searchController;
     QString m_query;
     QStringList m_selectedTags;
