@@ -52,13 +52,19 @@ const Library &library(int count)
     return libraries.emplace(count, std::move(library)).first->second;
 }
 
-std::unique_ptr<PromptStore> loadedStore(const QString &file)
+// Waits for the loaded notification; settled also waits for the search texts that the
+// worker makes after loading.
+std::unique_ptr<PromptStore> loadedStore(const QString &file, bool settled = true)
 {
     auto store = std::make_unique<PromptStore>([file] { return file; }, &QtClipboard::instance());
     QEventLoop loop;
     QObject::connect(store.get(), &PromptStore::loaded, &loop, &QEventLoop::quit);
     store->init();
     loop.exec();
+    if (settled) {
+        store->flushPendingSaves();
+        QCoreApplication::processEvents();
+    }
     return store;
 }
 
@@ -87,7 +93,7 @@ void BM_Load(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto store = loadedStore(lib.file); // file -> notified store
+        auto store = loadedStore(lib.file, false); // file -> notified store
         state.SetIterationTime(seconds(timer));
         benchmark::DoNotOptimize(store->prompts().size());
     }
