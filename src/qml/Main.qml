@@ -6,6 +6,8 @@ ApplicationWindow {
     id: window
     width: 1100
     height: 760
+    minimumWidth: 480
+    minimumHeight: 400
     visible: true
     title: "Quipkeeper"
     color: Theme.pageBackground
@@ -17,10 +19,17 @@ ApplicationWindow {
     Material.theme: Material.Light
     Material.primary: Theme.primary
     Material.accent: Theme.primary
+    Material.background: Theme.pageBackground
+    Material.foreground: Theme.contentOnSurface
 
     HomePage {
         anchors.fill: parent
     }
 
-    Component.onCompleted: NavigationTracker.pushed("/")
+    MessageBar {
+        id: messageBar
+    }
+
+    // The home page is the window's first route.
+    Component.onCompleted: NavigationTracker.pushed("/", NavigationTracker.Page)
 }
