@@ -1,39 +1,33 @@
 #include "navigation_tracker.h"
 #include "posthog_navigator_observer.h"
+#include "quit_on_signal.h"
 #include "services/logging_service.h"
 #include "services/posthog_service.h"
 #include "store/library_lock.h"
 #include "store/prompt_store.h"
 
+#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
-
-namespace {
-
-// The engine's navigation tracker, before the window exists. The module's types are registered
-// when QML first imports the module, so import it once here.
-NavigationTracker *navigationTracker(QQmlEngine &engine)
-{
-    QQmlComponent importer(&engine);
-    importer.setData("import QtQml\nimport Quipkeeper\nQtObject {}", QUrl());
-    return engine.singletonInstance<NavigationTracker *>(
-        qmlTypeId("Quipkeeper", 1, 0, "NavigationTracker"));
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUIPKEEPER_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A desktop library of text prompts for AI assistants."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app); // --help and --version print their text and end the process here
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     LoggingService::instance().init();
@@ -61,9 +55,12 @@ int main(int argc, char *argv[])
     engine.addImportPath(QStringLiteral("qrc:/"));
     // Every route pushed in the window, the first page "/" included, becomes a screen view.
     PostHogNavigatorObserver screenViews(PostHogService::instance());
-    screenViews.observe(navigationTracker(engine));
+    screenViews.observe(NavigationTracker::instance());
     engine.load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+
+    // From here on, SIGINT and SIGTERM end the event loop like a normal quit.
+    QuitOnSignal quitOnSignal;
     return app.exec();
 }

@@ -8,7 +8,7 @@ NavigationTracker::NavigationTracker(QObject *parent) : QObject(parent) {}
 
 NavigationTracker *NavigationTracker::instance()
 {
-    static NavigationTracker *const shared = new NavigationTracker;
+    static NavigationTracker *const shared = new NavigationTracker(nullptr);
     return shared;
 }
 

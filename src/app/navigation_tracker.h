@@ -20,6 +20,11 @@ public:
     enum RouteKind { Page, Dialog, Menu };
     Q_ENUM(RouteKind)
 
+    // Tests may make their own; the window uses the process-wide instance(). The parent has no
+    // default on purpose: a default constructor would make QML create a second instance
+    // instead of calling create().
+    explicit NavigationTracker(QObject *parent);
+
     static NavigationTracker *instance();
     // The QML engine's accessor for the singleton: the process-wide instance.
     static NavigationTracker *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -35,7 +40,4 @@ public:
 signals:
     void routePushed(const QString &routeName);
     void routePopped(const QString &routeName);
-
-private:
-    explicit NavigationTracker(QObject *parent = nullptr);
 };

@@ -157,7 +157,7 @@ void TestPostHogService::startReportsIdentityThenStartThenHomeScreen()
 {
     DisableVariable variable(std::nullopt);
     PostHogService service(settings());
-    NavigationTracker tracker;
+    NavigationTracker tracker(nullptr);
     PostHogNavigatorObserver observer(service);
     observer.observe(&tracker);
 
@@ -166,8 +166,8 @@ void TestPostHogService::startReportsIdentityThenStartThenHomeScreen()
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     QVERIFY(service.isInitialized());
     tracker.pushed(QStringLiteral("/"));
-    tracker.pushed(QString(), QStringLiteral("dialog"));
-    tracker.popped(QString(), QStringLiteral("dialog"));
+    tracker.pushed(QString(), NavigationTracker::Dialog);
+    tracker.popped(QString(), NavigationTracker::Dialog);
 
     QTRY_COMPARE(sentEvents(*m_server).size(), 4);
     const QList<QJsonObject> events = sentEvents(*m_server);
@@ -192,7 +192,7 @@ void TestPostHogService::startReportsIdentityThenStartThenHomeScreen()
     QCOMPARE(events[2][QStringLiteral("properties")][QStringLiteral("$screen_name")].toString(),
              QStringLiteral("/"));
     QCOMPARE(events[3][QStringLiteral("properties")][QStringLiteral("$screen_name")].toString(),
-             NavigationTracker::routeName(QString(), QStringLiteral("dialog")));
+             NavigationTracker::routeName(QString(), NavigationTracker::Dialog));
 }
 
 void TestPostHogService::secondInitDoesNothing()
@@ -233,7 +233,7 @@ void TestPostHogService::failedSetupReportsNothing()
     config.host = host == QLatin1String("loopback") ? m_server->url().toString() : host;
     config.apiKey = key;
     PostHogService service(config);
-    NavigationTracker tracker;
+    NavigationTracker tracker(nullptr);
     PostHogNavigatorObserver observer(service);
     observer.observe(&tracker);
 

@@ -2,17 +2,38 @@ import QtQuick
 import QtTest
 import Quipkeeper
 
-TestCase {
-    name: "HomePage"
-    when: windowShown
+Item {
+    id: root
+    width: 800
+    height: 600
 
     Component {
         id: homePage
-        HomePage { width: 800; height: 600 }
+        HomePage { anchors.fill: parent }
     }
 
-    function test_builds() {
-        const page = createTemporaryObject(homePage, this)
-        verify(page !== null)
+    SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
+
+    TestCase {
+        name: "HomePage"
+        when: windowShown
+
+        function test_appBarShowsIconAndTitle() {
+            const page = createTemporaryObject(homePage, root)
+            compare(findChild(page, "appTitleLabel").text, "Quipkeeper")
+            verify(findChild(page, "menuButton").visible)
+            compare(page.background.color, Theme.pageBackground)
+        }
+
+        function test_drawerIsNotARoute() {
+            const page = createTemporaryObject(homePage, root)
+            const drawer = findChild(page, "drawer")
+            pushedSpy.clear()
+            mouseClick(findChild(page, "menuButton"))
+            tryCompare(drawer, "position", 1)
+            drawer.close()
+            tryCompare(drawer, "position", 0)
+            compare(pushedSpy.count, 0)
+        }
     }
 }

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quipkeeper
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    Component {
+        id: dialogComponent
+        AppDialog {
+            title: "Delete prompt"
+            confirmText: "Delete"
+            Label { text: "Really?" }
+        }
+    }
+
+    Component {
+        id: menuComponent
+        AppMenu {
+            MenuItem { text: "Edit" }
+        }
+    }
+
+    Component {
+        id: messageBarComponent
+        MessageBar { duration: 200 }
+    }
+
+    Component {
+        id: chipComponent
+        FilterChip { text: "code" }
+    }
+
+    Component {
+        id: fieldComponent
+        AppTextField { width: 300 }
+    }
+
+    SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
+    SignalSpy { id: poppedSpy; target: NavigationTracker; signalName: "routePopped" }
+
+    TestCase {
+        name: "Components"
+        when: windowShown
+
+        function init() {
+            pushedSpy.clear()
+            poppedSpy.clear()
+        }
+
+        function openDialog() {
+            const dialog = createTemporaryObject(dialogComponent, root)
+            const accepted = createTemporaryObject(spyComponent, root,
+                                                   { target: dialog, signalName: "accepted" })
+            const rejected = createTemporaryObject(spyComponent, root,
+                                                   { target: dialog, signalName: "rejected" })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            return { dialog: dialog, accepted: accepted, rejected: rejected }
+        }
+
+        function test_dialogReportsItsRoute() {
+            const d = openDialog()
+            compare(pushedSpy.count, 1)
+            compare(pushedSpy.signalArguments[0][0], "DialogRoute")
+            d.dialog.close()
+            tryCompare(d.dialog, "visible", false)
+            compare(poppedSpy.count, 1)
+            compare(poppedSpy.signalArguments[0][0], "DialogRoute")
+        }
+
+        function test_dialogButtonsCancelFirstConfirmSecond() {
+            const d = openDialog()
+            const cancel = findChild(d.dialog.footer, "cancelButton")
+            const confirm = findChild(d.dialog.footer, "confirmButton")
+            compare(cancel.text, "Cancel")
+            compare(confirm.text, "Delete")
+            verify(cancel.mapToItem(null, 0, 0).x < confirm.mapToItem(null, 0, 0).x)
+            mouseClick(confirm)
+            tryCompare(d.dialog, "visible", false)
+            compare(d.accepted.count, 1)
+            compare(d.rejected.count, 0)
+        }
+
+        function test_dialogCancels_data() {
+            return [{ tag: "cancel button" }, { tag: "Escape" }, { tag: "click beside" }]
+        }
+
+        function test_dialogCancels(data) {
+            const d = openDialog()
+            if (data.tag === "cancel button")
+                mouseClick(findChild(d.dialog.footer, "cancelButton"))
+            else if (data.tag === "Escape")
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(root, 5, 5)
+            tryCompare(d.dialog, "visible", false)
+            compare(d.rejected.count, 1)
+            compare(d.accepted.count, 0)
+            compare(poppedSpy.count, 1)
+        }
+
+        function test_dialogDestroyedWhileOpenStillPops() {
+            const dialog = dialogComponent.createObject(root)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            dialog.destroy()
+            tryCompare(poppedSpy, "count", 1)
+            compare(poppedSpy.signalArguments[0][0], "DialogRoute")
+        }
+
+        function test_menuReportsItsRoute() {
+            const menu = createTemporaryObject(menuComponent, root)
+            menu.open()
+            tryCompare(menu, "opened", true)
+            menu.close()
+            tryCompare(menu, "visible", false)
+            compare(pushedSpy.signalArguments.map(a => a[0]), ["PopupMenuRoute"])
+            compare(poppedSpy.signalArguments.map(a => a[0]), ["PopupMenuRoute"])
+        }
+
+        function test_messageBarShowsOneLineThenHides() {
+            const bar = createTemporaryObject(messageBarComponent, root)
+            verify(!bar.visible)
+            MessageCenter.show("Copied to clipboard\nsecond line")
+            verify(bar.shown)
+            tryCompare(bar, "visible", true)
+            compare(bar.text, "Copied to clipboard\nsecond line")
+            tryCompare(bar, "visible", false, 2000)
+        }
+
+        function test_filterChipToggles() {
+            const chip = createTemporaryObject(chipComponent, root)
+            verify(!chip.checked)
+            mouseClick(chip)
+            verify(chip.checked)
+            mouseClick(chip)
+            verify(!chip.checked)
+        }
+
+        function test_textFieldShowsErrorUnderIt() {
+            const field = createTemporaryObject(fieldComponent, root)
+            const error = findChild(field.background, "errorText")
+            verify(!error.visible)
+            const plainHeight = field.height
+            field.errorText = "Please enter a title"
+            verify(error.visible)
+            verify(field.height > plainHeight)
+        }
+
+        function test_iconNames() {
+            compare(Theme.iconGlyph("auto_awesome"), String.fromCharCode(0xe65f))
+            compare(Theme.iconGlyph("no_such_icon"), "")
+        }
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+}
