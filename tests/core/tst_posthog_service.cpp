@@ -2,7 +2,7 @@
 #include "navigation_tracker.h"
 #include "posthog_navigator_observer.h"
 #include "services/posthog_service.h"
-#include "stdout_capture.h"
+#include "console_capture.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -138,7 +138,7 @@ void TestPostHogService::enablingRuleByBuild()
     PostHogService service(settings(release));
     QCOMPARE(service.shouldEnablePostHog(), enabled);
 
-    StdoutCapture console;
+    ConsoleCapture console;
     QVERIFY(waitFor(service.init()));
     service.capture(QStringLiteral("search_cleared"));
     service.screen(QStringLiteral("/"));
@@ -204,7 +204,7 @@ void TestPostHogService::secondInitDoesNothing()
     const QFuture<void> overlapping = service.init();
     QVERIFY(waitFor(first));
     QVERIFY(waitFor(overlapping));
-    StdoutCapture console;
+    ConsoleCapture console;
     QVERIFY(waitFor(service.init()));
     QCOMPARE(console.text(), QString());
     QTRY_COMPARE(sentEvents(*m_server).size(), 2);
@@ -237,7 +237,7 @@ void TestPostHogService::failedSetupReportsNothing()
     PostHogNavigatorObserver observer(service);
     observer.observe(&tracker);
 
-    StdoutCapture console;
+    ConsoleCapture console;
     QVERIFY(waitFor(service.init()));
     tracker.pushed(QStringLiteral("/"));
     service.capture(QStringLiteral("prompt_copied"), QVariantMap{{"prompt_id", "p1"}});
@@ -256,7 +256,7 @@ void TestPostHogService::failedVersionLookupReportsNothing()
         throw std::runtime_error("no bundle information");
     };
     PostHogService service(config);
-    StdoutCapture console;
+    ConsoleCapture console;
     QVERIFY(waitFor(service.init()));
     service.capture(QStringLiteral("app_started"));
     QCOMPARE(console.text(), QStringLiteral("Failed to initialize PostHog: no bundle information\n"));
@@ -270,7 +270,7 @@ void TestPostHogService::failedHandOverPrintsOneLine()
     DisableVariable variable(std::nullopt);
     PostHogService service(settings());
     QVERIFY(waitFor(service.init()));
-    StdoutCapture console;
+    ConsoleCapture console;
     service.capture(QString());
     QCOMPARE(console.text(), QStringLiteral("Failed to capture event : the event name is empty\n"));
 }

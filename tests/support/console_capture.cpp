@@ -27,13 +27,18 @@ void ConsoleCapture::restore()
     m_savedStdout = -1;
 }
 
-QStringList ConsoleCapture::lines()
+QString ConsoleCapture::text()
 {
     restore();
     QFile file(m_file.fileName());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll());
+}
+
+QStringList ConsoleCapture::lines()
+{
+    QString text = this->text();
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));

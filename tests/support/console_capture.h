@@ -16,6 +16,8 @@ public:
     ConsoleCapture(const ConsoleCapture &) = delete;
     ConsoleCapture &operator=(const ConsoleCapture &) = delete;
 
+    // Stops capturing and returns everything written while capturing.
+    QString text();
     // Stops capturing and returns the captured lines, without their line feeds.
     QStringList lines();
 
