@@ -9,7 +9,10 @@
 #include "models/prompt_json.h"
 #include "models/template_variables.h"
 #include "platform/clipboard.h"
+#include "store/library_file.h"
 #include "store/library_lock.h"
+#include "store/page_collector.h"
+#include "store/prompt_filter.h"
 #include "store/prompt_store.h"
 
 #include <QCoreApplication>
@@ -77,27 +80,6 @@ int CliRunner::run()
         m_out << "quipkeeper-cli " << QUIPKEEPER_VERSION << " (build " << QUIPKEEPER_BUILD_NUMBER
               << ")\n";
         return Success;
-    default:
-        break;
-    }
-
-    m_store = std::make_unique<PromptStore>([file = libraryFile()] { return file; },
-                                            &noClipboard);
-    // import and add change the library: they hold the lock from before reading it until
-    // their write is done, and refuse while the app (or another change) holds it.
-    std::unique_ptr<LibraryLock> lock;
-    if (m_args.command == Command::Import || m_args.command == Command::Add) {
-        lock = std::make_unique<LibraryLock>(libraryFile());
-        if (!lock->tryAcquire(lockWaitMs)) {
-            return fail(QStringLiteral("the library %1 is %2; close the Quipkeeper app and "
-                                       "try again")
-                            .arg(libraryFile(), lock->failureReason()));
-        }
-    }
-    if (!load())
-        return Failure;
-
-    switch (m_args.command) {
     case Command::List:
         return list();
     case Command::Tags:
@@ -111,12 +93,27 @@ int CliRunner::run()
     case Command::Export:
         return exportLibrary();
     case Command::Import:
-        return importLibrary();
     case Command::Add:
-        return add();
+        return change();
     default:
         return UsageError;
     }
+}
+
+// import and add change the library through the app's store. They hold the lock from before
+// reading it until their write is done, and refuse while the app (or another change) holds it.
+int CliRunner::change()
+{
+    LibraryLock lock(libraryFile());
+    if (!lock.tryAcquire(lockWaitMs)) {
+        return fail(QStringLiteral("the library %1 is %2; close the Quipkeeper app and try again")
+                        .arg(libraryFile(), lock.failureReason()));
+    }
+    m_store = std::make_unique<PromptStore>([file = libraryFile()] { return file; },
+                                            &noClipboard);
+    if (!load())
+        return Failure;
+    return m_args.command == CliArguments::Command::Import ? importLibrary() : add();
 }
 
 QString CliRunner::libraryFile() const
@@ -138,14 +135,37 @@ bool CliRunner::load()
     return false;
 }
 
-const Prompt *CliRunner::findPrompt() const
+// The reading commands go through the file once instead of loading it into a store: the
+// same reader and the same filter, paging and tag order, in a fraction of the time and
+// memory on a large library.
+bool CliRunner::scan(const PromptJson::PromptSink &sink) const
 {
-    for (const Prompt &prompt : m_store->prompts()) {
-        if (prompt.id() == m_args.id)
-            return &prompt;
+    const LibraryFile::ScanResult result = LibraryFile::scan(libraryFile(), sink);
+    if (!result.exists || result.complete)
+        return true;
+    QString reason = result.error;
+    if (result.errorLine > 0) {
+        reason = QStringLiteral("invalid JSON at line %1, column %2: %3")
+                     .arg(result.errorLine)
+                     .arg(result.errorColumn)
+                     .arg(result.error);
     }
-    fail(QStringLiteral("no prompt with id \"%1\"").arg(m_args.id));
-    return nullptr;
+    fail(QStringLiteral("cannot read the library file %1: %2").arg(libraryFile(), reason));
+    return false;
+}
+
+std::optional<Prompt> CliRunner::findPrompt() const
+{
+    std::optional<Prompt> found;
+    const bool read = scan([this, &found](Prompt &&prompt) {
+        if (!found && prompt.id() == m_args.id)
+            found = std::move(prompt);
+    });
+    if (!read)
+        return std::nullopt;
+    if (!found)
+        fail(QStringLiteral("no prompt with id \"%1\"").arg(m_args.id));
+    return found;
 }
 
 bool CliRunner::saveNow()
@@ -170,36 +190,38 @@ int CliRunner::fail(const QString &message) const
 
 int CliRunner::list()
 {
-    PromptStore &store = *m_store;
-    // The same operations the library page calls, in the order a user would.
-    if (!m_args.search.isEmpty())
-        store.setQuery(m_args.search);
-    for (const QString &tag : std::as_const(m_args.tags))
-        store.toggleTag(tag);
-    if (m_args.favorites)
-        store.toggleOnlyFavorites();
-    store.setPage(m_args.page);
+    const PromptFilter::Matcher matcher(m_args.search, m_args.tags, m_args.favorites);
+    PageCollector pages(m_args.page, PromptStore::itemsPerPage);
+    const bool read = scan([&matcher, &pages](Prompt &&prompt) {
+        if (matcher.matches(prompt))
+            pages.add(std::move(prompt));
+    });
+    if (!read)
+        return Failure;
 
     if (m_args.json)
-        return writeStdout(PromptJson::writeArray(store.paged())) ? Success : Failure;
-    for (const Prompt &prompt : store.paged())
+        return writeStdout(PromptJson::writeArray(pages.prompts())) ? Success : Failure;
+    for (const Prompt &prompt : pages.prompts())
         m_out << CliFormat::listLine(prompt) << '\n';
     AppLocalizations texts;
     loadAppLanguage(texts);
-    m_out << texts.pageInfo(store.filteredCount(), store.page(), store.totalPages()) << '\n';
+    m_out << texts.pageInfo(int(pages.count()), pages.page(), pages.totalPages()) << '\n';
     return Success;
 }
 
 int CliRunner::tags()
 {
-    for (const QString &tag : m_store->allTags())
+    PromptFilter::TagCollector tags;
+    if (!scan([&tags](Prompt &&prompt) { tags.add(prompt.tags()); }))
+        return Failure;
+    for (const QString &tag : tags.sorted())
         m_out << tag << '\n';
     return Success;
 }
 
 int CliRunner::show()
 {
-    const Prompt *prompt = findPrompt();
+    const std::optional<Prompt> prompt = findPrompt();
     if (!prompt)
         return Failure;
     m_out << CliFormat::details(*prompt);
@@ -208,7 +230,7 @@ int CliRunner::show()
 
 int CliRunner::vars()
 {
-    const Prompt *prompt = findPrompt();
+    const std::optional<Prompt> prompt = findPrompt();
     if (!prompt)
         return Failure;
     for (const QString &name : extractVariables(prompt->content()))
@@ -218,7 +240,7 @@ int CliRunner::vars()
 
 int CliRunner::fill()
 {
-    const Prompt *prompt = findPrompt();
+    const std::optional<Prompt> prompt = findPrompt();
     if (!prompt)
         return Failure;
     // One value per variable, in the order of the variables; the last --set of a name counts.
@@ -254,7 +276,10 @@ int CliRunner::fill()
 
 int CliRunner::exportLibrary()
 {
-    const QByteArray bytes = PromptJson::writeArray(m_store->prompts());
+    QList<Prompt> prompts;
+    if (!scan([&prompts](Prompt &&prompt) { prompts.append(std::move(prompt)); }))
+        return Failure;
+    const QByteArray bytes = PromptJson::writeArray(prompts);
     if (m_args.file.isEmpty() || m_args.file == QLatin1String("-"))
         return writeStdout(bytes) ? Success : fail(QStringLiteral("cannot write the export"));
     QSaveFile file(m_args.file);

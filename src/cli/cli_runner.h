@@ -1,17 +1,20 @@
 #pragma once
 
 #include "cli_arguments.h"
+#include "models/prompt.h"
+#include "models/prompt_json.h"
 
 #include <QString>
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
 
 class PromptStore;
-class Prompt;
 
-// Runs one command of quipkeeper-cli on the library through the app's own PromptStore, so
-// that searching, filtering, paging, tag sorting, reading and the atomic save are the app's.
+// Runs one command of quipkeeper-cli on the library with the app's own code: the reading
+// commands go once through the file with the store's reader, filter, paging and tag order;
+// import and add go through a PromptStore, so that their checks and atomic save are the app's.
 class CliRunner
 {
 public:
@@ -29,6 +32,7 @@ private:
     int vars();
     int fill();
     int exportLibrary();
+    int change();
     int importLibrary();
     int add();
 
@@ -36,8 +40,11 @@ private:
     // Loads the library; false (after printing the reason) when the file cannot be read
     // completely.
     bool load();
-    // The first prompt with the id of the arguments, or null after printing the error.
-    const Prompt *findPrompt() const;
+    // Reads the library file through sink; false (after printing the reason) when it cannot
+    // be read completely. A missing file is an empty library.
+    bool scan(const PromptJson::PromptSink &sink) const;
+    // The first prompt with the id of the arguments, or none after printing the error.
+    std::optional<Prompt> findPrompt() const;
     // Waits for the store's saves; false (after printing the reason) when one failed.
     bool saveNow();
     int fail(const QString &message) const;

@@ -529,7 +529,8 @@ void TestCli::unreadableLibraryIsNeverOverwritten()
     file.close();
 
     const QList<QStringList> commands{
-        {"list"}, {"export"}, {"import", "-"}, {"add", "--title", "T", "--content", "C"}};
+        {"list"}, {"tags"}, {"show", "x"}, {"export"}, {"import", "-"},
+        {"add", "--title", "T", "--content", "C"}};
     for (const QStringList &command : commands) {
         const Run run = cli(command + QStringList{"--library", m_library}, "[]");
         QCOMPARE(run.exitCode, 1);
@@ -538,6 +539,10 @@ void TestCli::unreadableLibraryIsNeverOverwritten()
         QVERIFY(run.out.isEmpty());
         QCOMPARE(libraryBytes(), broken);
     }
+    // The reading commands name the place where the text breaks off.
+    const Run list = cli({"list", "--library", m_library});
+    QVERIFY2(list.errText().contains("invalid JSON at line 1, column "),
+             qPrintable(list.errText()));
     const QStringList left = QDir(QFileInfo(m_library).absolutePath()).entryList(QDir::Files);
     QCOMPARE(left, QStringList{"prompts.json"});
 

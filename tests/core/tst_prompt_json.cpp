@@ -22,6 +22,7 @@ private slots:
     void readsNumberTagsInDecimalForm();
     void readsEscapedKeys();
     void keepsPromptsBeforeAnUnreadableElement();
+    void handsPromptsToASinkAsItReads();
     void rejectsWhatIsNotALibrary_data();
     void rejectsWhatIsNotALibrary();
     void reportsSyntaxErrorPosition_data();
@@ -196,6 +197,29 @@ void TestPromptJson::keepsPromptsBeforeAnUnreadableElement()
     QCOMPARE(result.prompts[1].id(), QString("b"));
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(result.errorLine, 0);
+}
+
+void TestPromptJson::handsPromptsToASinkAsItReads()
+{
+    QList<Prompt> handedOver;
+    const auto sink = [&handedOver](Prompt &&prompt) { handedOver.append(std::move(prompt)); };
+
+    // Written out once, so that the times the reader fills in for missing fields are fixed.
+    const QByteArray library = PromptJson::writeArray(
+        PromptJson::readArray(R"([{"id":"a","title":"one"}, {"id":"b","tags":["x",2]}])").prompts);
+    const PromptJson::ReadResult whole = PromptJson::readArray(library, sink);
+    QVERIFY(whole.complete);
+    QVERIFY(whole.prompts.isEmpty()); // the sink has them
+    QCOMPARE(handedOver, PromptJson::readArray(library).prompts);
+
+    // A syntax error after the first element: the sink saw it, the result says it is void.
+    handedOver.clear();
+    const PromptJson::ReadResult broken =
+        PromptJson::readArray("[{\"id\":\"a\"},\n {\"id\": }]", sink);
+    QVERIFY(!broken.complete);
+    QCOMPARE(handedOver.size(), 1);
+    QCOMPARE(broken.errorLine, 2);
+    QCOMPARE(broken.errorColumn, 9);
 }
 
 void TestPromptJson::rejectsWhatIsNotALibrary_data()

@@ -3,6 +3,7 @@
 #include "platform/qt_clipboard.h"
 #include "prompt_fixtures.h"
 #include "services/logging_service.h"
+#include "store/page_collector.h"
 #include "store/prompt_filter.h"
 #include "store/prompt_page_model.h"
 #include "store/prompt_store.h"
@@ -33,6 +34,8 @@ private slots:
     void paging();
     void setPageClamps_data();
     void setPageClamps();
+    void pageCollectorAgreesWithSetPage_data();
+    void pageCollectorAgreesWithSetPage();
     void nextAndPrevStayInRangeAndStillNotify();
     void everyOperationNotifiesOnce_data();
     void everyOperationNotifiesOnce();
@@ -42,6 +45,8 @@ private slots:
     void clearFiltersKeepsTheSearch();
     void clearQueryEmptiesTheSearchField();
     void allTagsOrder();
+    void searchTextLowerCasesAsQtDoes_data();
+    void searchTextLowerCasesAsQtDoes();
     void favouritesSwitchLeavesPageBeyondTheEnd();
     void cachedViewsMatchAPlainScanAfterEveryChange();
     void pageModelFollowsTheStore();
@@ -130,6 +135,32 @@ void TestPromptStoreViews::setPageClamps()
     store.setPage(requested);
     QCOMPARE(store.page(), expected);
     QCOMPARE(changed.size(), 1);
+}
+
+void TestPromptStoreViews::pageCollectorAgreesWithSetPage_data()
+{
+    QTest::addColumn<int>("count");
+    for (const int count : {0, 1, 10, 11, 25})
+        QTest::addRow("%d prompts", count) << count;
+}
+
+// Readers that see one prompt at a time page with a PageCollector; it must give what the
+// store gives after setPage, for every page asked for.
+void TestPromptStoreViews::pageCollectorAgreesWithSetPage()
+{
+    QFETCH(int, count);
+    const QList<Prompt> prompts = numbered(count);
+    PromptStore &store = load(prompts);
+    for (const int requested : {-1, 0, 1, 2, 3, 4, 99}) {
+        PageCollector collector(requested, PromptStore::itemsPerPage);
+        for (Prompt prompt : prompts)
+            collector.add(std::move(prompt));
+        store.setPage(requested);
+        QCOMPARE(collector.count(), count);
+        QCOMPARE(collector.page(), store.page());
+        QCOMPARE(collector.totalPages(), store.totalPages());
+        QCOMPARE(collector.prompts(), store.paged());
+    }
 }
 
 void TestPromptStoreViews::nextAndPrevStayInRangeAndStillNotify()
@@ -267,6 +298,31 @@ void TestPromptStoreViews::allTagsOrder()
     QCOMPARE(store.allTags().size(), 7);
 }
 
+void TestPromptStoreViews::searchTextLowerCasesAsQtDoes_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QStringList>("tags");
+    QTest::newRow("ASCII") << "Weekly REPORT" << "Dear {Name}, @[]`{}" << QStringList{"Work", "AI"};
+    QTest::newRow("non-ASCII first") << "Ärger ABC" << "XYZ" << QStringList{"TAG"};
+    QTest::newRow("non-ASCII in the tags only") << "ABC" << "DEF" << QStringList{"ÉTÉ", "GHI"};
+    QTest::newRow("a letter that grows") << "AİB" << "İSTANBUL" << QStringList();
+    QTest::newRow("Greek, sharp s, CJK") << "ΣΟΦΊΑ STRAßE" << "写作 ABC" << QStringList{"中文"};
+    QTest::newRow("empty") << "" << "" << QStringList();
+}
+
+// Search texts of ASCII-only prompts are lower-cased without Qt's tables; the result must
+// be the same as toLower on every text.
+void TestPromptStoreViews::searchTextLowerCasesAsQtDoes()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(QStringList, tags);
+    const Prompt p = prompt(title, tags, false, content);
+    QCOMPARE(PromptFilter::searchText(p),
+             (title + "\n" + content + "\n" + tags.join(',')).toLower());
+}
+
 void TestPromptStoreViews::favouritesSwitchLeavesPageBeyondTheEnd()
 {
     QList<Prompt> prompts = numbered(11);
@@ -302,6 +358,14 @@ void TestPromptStoreViews::cachedViewsMatchAPlainScanAfterEveryChange()
         const QList<Prompt> expected = PromptFilter::filterNaive(
             store.prompts(), store.query(), store.selectedTags(), store.onlyFavorites());
         QCOMPARE(store.filtered(), expected);
+        const PromptFilter::Matcher matcher(store.query(), store.selectedTags(),
+                                            store.onlyFavorites());
+        QList<Prompt> matched;
+        for (const Prompt &p : store.prompts()) {
+            if (matcher.matches(p))
+                matched.append(p);
+        }
+        QCOMPARE(matched, expected);
         QCOMPARE(store.paged(), PromptFilter::page(expected, store.page(), 10));
         QCOMPARE(store.allTags(), PromptFilter::allTags(store.prompts()));
     };

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The library file format: one compact JSON array of prompt objects, keys in a fixed order,
 // non-ASCII written as UTF-8. QJsonDocument sorts keys, so the writer is our own.
 namespace PromptJson {
@@ -27,5 +29,14 @@ struct ReadResult
 // Reads an array of prompt objects. White space around the value is allowed. Stops at the
 // first element that cannot be converted, keeping the ones before it.
 ReadResult readArray(const QByteArray &utf8);
+
+// Takes each prompt as the reader converts it.
+using PromptSink = std::function<void(Prompt &&)>;
+
+// Reads the same way but hands each prompt to sink as soon as it is converted, keeping
+// none, so that a reader of a large library holds one prompt at a time. The prompts handed
+// over are the whole array only when the result is complete; after a syntax error they
+// count for nothing, as readArray would keep none of them.
+ReadResult readArray(const QByteArray &utf8, const PromptSink &sink);
 
 } // namespace PromptJson

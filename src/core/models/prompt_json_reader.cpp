@@ -19,8 +19,8 @@ constexpr int maxDepth = 512;
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &utf8)
-        : m_begin(utf8.constData()), m_p(m_begin), m_end(m_begin + utf8.size())
+    Reader(const QByteArray &utf8, const PromptJson::PromptSink &sink)
+        : m_begin(utf8.constData()), m_p(m_begin), m_end(m_begin + utf8.size()), m_sink(sink)
     {
     }
 
@@ -82,6 +82,7 @@ private:
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    const PromptJson::PromptSink &m_sink;
     bool m_failed = false;
     const char *m_errorAt = nullptr;
     QString m_error;
@@ -532,7 +533,7 @@ PromptJson::ReadResult Reader::read()
                     ok = object(fields);
                     if (ok) {
                         try {
-                            result.prompts.append(promptFromFields(std::move(fields)));
+                            m_sink(promptFromFields(std::move(fields)));
                         } catch (const PromptFormatError &error) {
                             converting = false;
                             conversionError = QStringLiteral("element %1: %2")
@@ -598,7 +599,18 @@ namespace PromptJson {
 
 ReadResult readArray(const QByteArray &utf8)
 {
-    return Reader(utf8).read();
+    ReadResult result;
+    QList<Prompt> prompts;
+    result = Reader(utf8, [&prompts](Prompt &&prompt) { prompts.append(std::move(prompt)); })
+                 .read();
+    if (result.errorLine == 0)
+        result.prompts = std::move(prompts); // a syntax error leaves no prompts
+    return result;
+}
+
+ReadResult readArray(const QByteArray &utf8, const PromptSink &sink)
+{
+    return Reader(utf8, sink).read();
 }
 
 } // namespace PromptJson

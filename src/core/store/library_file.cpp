@@ -1,7 +1,5 @@
 #include "library_file.h"
 
-#include "models/prompt_json.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +29,38 @@ LibraryFile::LoadResult LibraryFile::load(const QString &path)
     result.prompts = std::move(read.prompts);
     if (!result.complete)
         m_unreadPath = path;
+    return result;
+}
+
+LibraryFile::ScanResult LibraryFile::scan(const QString &path, const PromptJson::PromptSink &sink)
+{
+    ScanResult result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    result.exists = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    // Mapping spares copying the whole file into fresh memory first. Files that cannot be
+    // mapped (empty ones, pipes) are read.
+    QByteArray bytes;
+    const qint64 size = file.size();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+            return result;
+        }
+    }
+    const PromptJson::ReadResult read = PromptJson::readArray(bytes, sink);
+    result.complete = read.complete;
+    result.error = read.error;
+    result.errorLine = read.errorLine;
+    result.errorColumn = read.errorColumn;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/prompt.h"
+#include "models/prompt_json.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -31,7 +32,22 @@ public:
         QString copyAsideError;  // set when that copy failed (the file was then not replaced)
     };
 
+    // The outcome of scan(): the prompts were handed over as they were read.
+    struct ScanResult
+    {
+        bool exists = false;
+        bool complete = false; // only then were the prompts handed over the whole library
+        QString error;
+        int errorLine = 0;     // 1-based place of a syntax error, 0 when not a syntax error
+        int errorColumn = 0;
+    };
+
     LoadResult load(const QString &path);
+
+    // Reads the file once, handing each prompt to sink as it is read and keeping none: how
+    // one-shot readers such as the command-line tool go through a large library quickly and
+    // in little memory. Nothing is remembered for later saves.
+    static ScanResult scan(const QString &path, const PromptJson::PromptSink &sink);
     SaveResult save(const QString &path, const QList<Prompt> &prompts);
 
     // Writes the bytes to a temporary file next to path and renames it over path, creating

@@ -3,6 +3,7 @@
 #include "models/prompt.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,23 @@ namespace PromptFilter {
 QString searchText(const Prompt &prompt);
 QStringList searchTexts(const QList<Prompt> &prompts);
 
+// One filter's test of single prompts, for readers that see the library one prompt at a
+// time; it gives the same answers as filter(), computing each search text as it goes.
+class Matcher
+{
+public:
+    Matcher(const QString &query, const QStringList &selectedTags, bool onlyFavorites);
+
+    // False when the filter lets every prompt through.
+    bool isActive() const;
+    bool matches(const Prompt &prompt) const;
+
+private:
+    QString m_needle;
+    QStringList m_selectedTags;
+    bool m_onlyFavorites;
+};
+
 // The prompts that pass the favourites switch, every selected tag (exact text) and the
 // trimmed, lower-cased query as a substring of their search text, in library order.
 // searchTexts holds searchText() of each prompt, at the same positions.
@@ -21,14 +39,26 @@ QList<Prompt> filter(const QList<Prompt> &prompts, const QStringList &searchText
                      const QString &query, const QStringList &selectedTags,
                      bool onlyFavorites);
 
-// The same result computed the plain way, lower-casing every prompt at every call. Kept as
-// the reference the cached search is checked and measured against.
+// The same result computed the plain way, lower-casing every prompt with QString::toLower
+// at every call. Kept as the reference the cached search is checked and measured against.
 QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,
                           const QStringList &selectedTags, bool onlyFavorites);
 
 // Every tag of the library once, sorted by lower-cased text (UTF-16 code units); tags equal
 // once lower-cased keep their library order.
 QStringList allTags(const QList<Prompt> &prompts);
+
+// Gathers the library's tags one prompt at a time and gives them in the order of allTags().
+class TagCollector
+{
+public:
+    void add(const QStringList &tags);
+    QStringList sorted() const;
+
+private:
+    QStringList m_tags; // each once, in library order
+    QSet<QString> m_seen;
+};
 
 // At least 1.
 int totalPages(qsizetype count, int pageSize);

@@ -69,7 +69,8 @@ public:
     QStringList selectedTags() const { return m_selectedTags; }
     bool onlyFavorites() const { return m_onlyFavorites; }
     int page() const { return m_page; }
-    int pageSize() const { return 10; }
+    static constexpr int itemsPerPage = 10;
+    int pageSize() const { return itemsPerPage; }
 
     const QList<Prompt> &filtered() const;
     const QList<Prompt> &paged() const;
