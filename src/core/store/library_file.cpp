@@ -5,6 +5,38 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+enum class Access { Read, Map };
+
+// The whole content of an open file. Mapping spares copying a large file into fresh memory,
+// but a file cut short by another program while mapped ends the process, so only one-shot
+// readers map. Files that cannot be mapped (empty ones, pipes) are read. False on a read
+// error.
+bool contentOf(QFile &file, Access access, QByteArray *bytes)
+{
+    const qint64 size = file.size();
+    if (access == Access::Map && size > 0) {
+        if (const uchar *mapped = file.map(0, size)) {
+            *bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+            return true;
+        }
+    }
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// Opens the file at path and takes its content; fills error when it exists but cannot be read.
+bool openAndRead(QFile &file, Access access, QByteArray *bytes, QString *error)
+{
+    if (file.open(QIODevice::ReadOnly) && contentOf(file, access, bytes))
+        return true;
+    *error = QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString());
+    return false;
+}
+
+} // namespace
+
 LibraryFile::LoadResult LibraryFile::load(const QString &path)
 {
     LoadResult result;
@@ -12,14 +44,8 @@ LibraryFile::LoadResult LibraryFile::load(const QString &path)
     if (!file.exists())
         return result;
     result.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        m_unreadPath = path;
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+    QByteArray bytes;
+    if (!openAndRead(file, Access::Read, &bytes, &result.error)) {
         m_unreadPath = path;
         return result;
     }
@@ -39,23 +65,9 @@ LibraryFile::ScanResult LibraryFile::scan(const QString &path, const PromptJson:
     if (!file.exists())
         return result;
     result.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return result;
-    }
-    // Mapping spares copying the whole file into fresh memory first. Files that cannot be
-    // mapped (empty ones, pipes) are read.
     QByteArray bytes;
-    const qint64 size = file.size();
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
-    } else {
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-            return result;
-        }
-    }
+    if (!openAndRead(file, Access::Map, &bytes, &result.error))
+        return result;
     const PromptJson::ReadResult read = PromptJson::readArray(bytes, sink);
     result.complete = read.complete;
     result.error = read.error;
