@@ -42,15 +42,16 @@ public:
 
 NoClipboard noClipboard;
 
-QString readError(const PromptJson::ReadResult &read)
+// A reading error, with the place of a syntax error (line 0 when it is not one).
+QString readError(const QString &error, int line, int column)
 {
-    if (read.errorLine > 0) {
+    if (line > 0) {
         return QStringLiteral("invalid JSON at line %1, column %2: %3")
-            .arg(read.errorLine)
-            .arg(read.errorColumn)
-            .arg(read.error);
+            .arg(line)
+            .arg(column)
+            .arg(error);
     }
-    return read.error;
+    return error;
 }
 
 bool writeStdout(const QByteArray &bytes)
@@ -143,14 +144,9 @@ bool CliRunner::scan(const PromptJson::PromptSink &sink) const
     const LibraryFile::ScanResult result = LibraryFile::scan(libraryFile(), sink);
     if (!result.exists || result.complete)
         return true;
-    QString reason = result.error;
-    if (result.errorLine > 0) {
-        reason = QStringLiteral("invalid JSON at line %1, column %2: %3")
-                     .arg(result.errorLine)
-                     .arg(result.errorColumn)
-                     .arg(result.error);
-    }
-    fail(QStringLiteral("cannot read the library file %1: %2").arg(libraryFile(), reason));
+    fail(QStringLiteral("cannot read the library file %1: %2")
+             .arg(libraryFile(),
+                  readError(result.error, result.errorLine, result.errorColumn)));
     return false;
 }
 
@@ -307,7 +303,7 @@ int CliRunner::importLibrary()
     if (!read.complete) {
         return fail(QStringLiteral("nothing imported from %1: %2")
                         .arg(fromStdin ? QStringLiteral("standard input") : m_args.file,
-                             readError(read)));
+                             readError(read.error, read.errorLine, read.errorColumn)));
     }
 
     bool saved = true;
