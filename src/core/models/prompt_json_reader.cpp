@@ -599,10 +599,9 @@ namespace PromptJson {
 
 ReadResult readArray(const QByteArray &utf8)
 {
-    ReadResult result;
     QList<Prompt> prompts;
-    result = Reader(utf8, [&prompts](Prompt &&prompt) { prompts.append(std::move(prompt)); })
-                 .read();
+    ReadResult result =
+        Reader(utf8, [&prompts](Prompt &&prompt) { prompts.append(std::move(prompt)); }).read();
     if (result.errorLine == 0)
         result.prompts = std::move(prompts); // a syntax error leaves no prompts
     return result;

@@ -59,22 +59,41 @@ bool passesFavoritesAndTags(const Prompt &prompt, const QStringList &selectedTag
 
 } // namespace
 
+Matcher::Matcher(const QString &query, const QStringList &selectedTags, bool onlyFavorites)
+    : m_needle(query.trimmed().toLower()),
+      m_selectedTags(selectedTags),
+      m_onlyFavorites(onlyFavorites)
+{
+}
+
+bool Matcher::isActive() const
+{
+    return !m_needle.isEmpty() || !m_selectedTags.isEmpty() || m_onlyFavorites;
+}
+
+bool Matcher::matches(const Prompt &prompt, const QString &searchText) const
+{
+    return passesFavoritesAndTags(prompt, m_selectedTags, m_onlyFavorites)
+           && (m_needle.isEmpty() || searchText.contains(m_needle));
+}
+
+bool Matcher::matches(const Prompt &prompt) const
+{
+    return passesFavoritesAndTags(prompt, m_selectedTags, m_onlyFavorites)
+           && (m_needle.isEmpty() || searchText(prompt).contains(m_needle));
+}
+
 QList<Prompt> filter(const QList<Prompt> &prompts, const QStringList &searchTexts,
                      const QString &query, const QStringList &selectedTags,
                      bool onlyFavorites)
 {
-    const QString needle = query.trimmed().toLower();
-    const bool searchAll = needle.isEmpty() && selectedTags.isEmpty() && !onlyFavorites;
-    if (searchAll)
+    const Matcher matcher(query, selectedTags, onlyFavorites);
+    if (!matcher.isActive())
         return prompts;
     QList<Prompt> result;
     for (qsizetype i = 0; i < prompts.size(); ++i) {
-        const Prompt &prompt = prompts.at(i);
-        if (!passesFavoritesAndTags(prompt, selectedTags, onlyFavorites))
-            continue;
-        if (!needle.isEmpty() && !searchTexts.at(i).contains(needle))
-            continue;
-        result.append(prompt);
+        if (matcher.matches(prompts.at(i), searchTexts.at(i)))
+            result.append(prompts.at(i));
     }
     return result;
 }
@@ -96,25 +115,6 @@ QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,
         result.append(prompt);
     }
     return result;
-}
-
-Matcher::Matcher(const QString &query, const QStringList &selectedTags, bool onlyFavorites)
-    : m_needle(query.trimmed().toLower()),
-      m_selectedTags(selectedTags),
-      m_onlyFavorites(onlyFavorites)
-{
-}
-
-bool Matcher::isActive() const
-{
-    return !m_needle.isEmpty() || !m_selectedTags.isEmpty() || m_onlyFavorites;
-}
-
-bool Matcher::matches(const Prompt &prompt) const
-{
-    if (!passesFavoritesAndTags(prompt, m_selectedTags, m_onlyFavorites))
-        return false;
-    return m_needle.isEmpty() || searchText(prompt).contains(m_needle);
 }
 
 QStringList allTags(const QList<Prompt> &prompts)

@@ -15,8 +15,8 @@ namespace PromptFilter {
 QString searchText(const Prompt &prompt);
 QStringList searchTexts(const QList<Prompt> &prompts);
 
-// One filter's test of single prompts, for readers that see the library one prompt at a
-// time; it gives the same answers as filter(), computing each search text as it goes.
+// One filter's test of single prompts: filter() applies it to the whole library, and readers
+// that see the library one prompt at a time apply it as they go.
 class Matcher
 {
 public:
@@ -24,6 +24,9 @@ public:
 
     // False when the filter lets every prompt through.
     bool isActive() const;
+    // searchText is the prompt's searchText(), looked at only when there is a query.
+    bool matches(const Prompt &prompt, const QString &searchText) const;
+    // The same, making the search text only when the query needs it.
     bool matches(const Prompt &prompt) const;
 
 private:
