@@ -79,6 +79,9 @@ void LoopbackHttpServer::readFrom(QTcpSocket *socket)
         buffer.remove(0, headEnd + 4 + length);
 
         m_requests.append(request);
+        // The responder may close the socket, which drops its buffer: nothing after it.
+        if (m_responder && m_responder(request, socket))
+            return;
         const int statusCode = m_script.isEmpty() ? m_defaultStatus : m_script.takeFirst();
         emit requestReceived(request);
         if (statusCode != 0)

@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests that need a real network peer. It records every
@@ -38,6 +40,11 @@ public:
     void setDefaultStatus(int statusCode) { m_defaultStatus = statusCode; }
     void setResponseBody(const QByteArray &body) { m_responseBody = body; }
 
+    // A responder answers a request itself by writing to the socket (or by never answering, or by
+    // cutting the connection). It returns false to leave the request to the scripted codes.
+    using Responder = std::function<bool(const Request &request, QTcpSocket *socket)>;
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
+
     const QList<Request> &requests() const { return m_requests; }
     qsizetype requestCount() const { return m_requests.size(); }
 
@@ -53,6 +60,7 @@ private:
     QMap<QTcpSocket *, QByteArray> m_buffers;
     QList<Request> m_requests;
     QList<int> m_script;
+    Responder m_responder;
     int m_defaultStatus = 200;
     QByteArray m_responseBody = QByteArrayLiteral("{\"status\":1}");
 };
