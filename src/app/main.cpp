@@ -1,6 +1,7 @@
 #include "navigation_tracker.h"
 #include "posthog_navigator_observer.h"
 #include "quit_on_signal.h"
+#include "single_instance.h"
 #include "services/logging_service.h"
 #include "services/posthog_service.h"
 #include "store/library_lock.h"
@@ -10,8 +11,10 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
@@ -21,6 +24,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUIPKEEPER_VERSION));
+    // The desktop entry's name (the Wayland app id) and the icon it shows; the X11 window class
+    // is the application name, "Quipkeeper", as the entry's StartupWMClass says.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quipkeeper.Quipkeeper"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quipkeeper.png")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -29,6 +36,19 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.process(app); // --help and --version print their text and end the process here
     QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    // One window per user and library: a second start shows the first window and ends here,
+    // before it logs, reports or reads anything.
+    SingleInstance singleInstance(PromptStore::defaultLibraryFile());
+    switch (singleInstance.claim()) {
+    case SingleInstance::Role::Secondary:
+        return 0;
+    case SingleInstance::Role::Unanswered:
+        return 1;
+    case SingleInstance::Role::Primary:
+    case SingleInstance::Role::Alone:
+        break;
+    }
 
     LoggingService::instance().init();
     LoggingService::instance().info(QStringLiteral("Application started"));
@@ -59,6 +79,10 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    QObject::connect(&singleInstance, &SingleInstance::activationRequested, &engine, [&engine] {
+        SingleInstance::bringToFront(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+        LoggingService::instance().info(QStringLiteral("Window brought to the front by a second start"));
+    });
 
     // From here on, SIGINT and SIGTERM end the event loop like a normal quit.
     QuitOnSignal quitOnSignal;

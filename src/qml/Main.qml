@@ -30,6 +30,11 @@ ApplicationWindow {
         id: messageBar
     }
 
+    // Size, position and maximised state come back as they were left.
+    WindowGeometry {
+        window: window
+    }
+
     // The home page is the window's first route.
     Component.onCompleted: NavigationTracker.pushed("/", NavigationTracker.Page)
 }

@@ -1,0 +1,165 @@
+#include "single_instance.h"
+
+#include "services/console.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QWindow>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+const QByteArray activateRequest = QByteArrayLiteral("activate\n");
+const QByteArray activateReply = QByteArrayLiteral("ok\n");
+
+uint currentUserId()
+{
+#ifdef Q_OS_UNIX
+    return uint(::geteuid());
+#else
+    return 0;
+#endif
+}
+
+// Unique per user and library file, and short enough for a socket path.
+QString instanceName(const QString &libraryFile)
+{
+    const QByteArray key = QByteArray::number(currentUserId()) + ':'
+                           + QDir::cleanPath(QFileInfo(libraryFile).absoluteFilePath()).toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("quipkeeper-") + QString::fromLatin1(hash.left(16));
+}
+
+QString lockErrorText(QLockFile::LockError error)
+{
+    switch (error) {
+    case QLockFile::PermissionError:
+        return QStringLiteral("permission denied");
+    case QLockFile::LockFailedError:
+        return QStringLiteral("held by another process");
+    default:
+        return QStringLiteral("the folder is missing or cannot be written");
+    }
+}
+} // namespace
+
+SingleInstance::SingleInstance(const QString &libraryFile, QObject *parent)
+    : QObject(parent),
+      m_socketPath(runtimeFolder() + u'/' + instanceName(libraryFile) + QStringLiteral(".socket")),
+      m_lock(m_socketPath + QStringLiteral(".lock"))
+{
+    // Never stale by age: the window may stay open for days. A dead owner is still detected.
+    m_lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close(); // removes the socket file
+}
+
+QString SingleInstance::runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QDir::tempPath() : QDir::cleanPath(runtime);
+}
+
+SingleInstance::Role SingleInstance::claim(int waitMs)
+{
+    if (m_lock.tryLock(0))
+        return becomePrimary();
+    if (m_lock.error() == QLockFile::LockFailedError)
+        return askPrimary(waitMs);
+    printConsoleLine(QStringLiteral("Single-instance check unavailable (") + m_socketPath
+                     + QStringLiteral(".lock: ") + lockErrorText(m_lock.error())
+                     + QStringLiteral("); starting without it"));
+    return Role::Alone;
+}
+
+SingleInstance::Role SingleInstance::becomePrimary()
+{
+    // Holding the lock means nobody listens: a socket file here was left by a crashed run.
+    QLocalServer::removeServer(m_socketPath);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath)) {
+        printConsoleLine(QStringLiteral("Single-instance check cannot listen on ") + m_socketPath
+                         + QStringLiteral(": ") + m_server->errorString()
+                         + QStringLiteral("; a second start will not reach this window"));
+        m_server.reset();
+        return Role::Primary; // still the only one: the lock stays held
+    }
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    return Role::Primary;
+}
+
+SingleInstance::Role SingleInstance::askPrimary(int waitMs)
+{
+    // The first process may be between taking the lock and listening: retry until the deadline.
+    const QDeadlineTimer deadline(waitMs);
+    do {
+        const QFileInfo socketFile(m_socketPath);
+        if (socketFile.exists() && socketFile.ownerId() != currentUserId()) {
+            printConsoleLine(m_socketPath + QStringLiteral(" belongs to another user; starting "
+                                                           "without the single-instance check"));
+            return Role::Alone;
+        }
+        QLocalSocket socket;
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(500)) {
+            socket.write(activateRequest);
+            while (socket.bytesAvailable() < activateReply.size()
+                   && socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
+            }
+            if (socket.read(activateReply.size()) == activateReply)
+                return Role::Secondary;
+        }
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    qint64 pid = 0;
+    m_lock.getLockInfo(&pid, nullptr, nullptr);
+    printConsoleLine(QStringLiteral("Quipkeeper is already running (process ") + QString::number(pid)
+                     + QStringLiteral(") but does not answer; not opening a second window"));
+    return Role::Unanswered;
+}
+
+void SingleInstance::onNewConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onRequestReadable(socket); });
+        onRequestReadable(socket);
+    }
+}
+
+void SingleInstance::onRequestReadable(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() < activateRequest.size())
+        return;
+    const bool valid = socket->read(activateRequest.size()) == activateRequest;
+    if (valid) {
+        socket->write(activateReply);
+        socket->flush();
+    }
+    socket->disconnectFromServer();
+    if (valid)
+        emit activationRequested();
+}
+
+void SingleInstance::bringToFront(QWindow *window)
+{
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QWindow;
+
+// Keeps one window per user and library. The first start holds a lock file and listens on a
+// local socket beside it; a later start finds the lock held, asks the first one over the socket
+// to bring its window to the front, and ends. Both live in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else the temporary folder), named after the library file, so separate
+// homes (and the tests' temporary ones) never meet.
+//
+// A lock left by a crashed run is recognised by its process id and taken over, and the socket
+// file it left is replaced. When the folder cannot be written the app runs without the check
+// (one console line). quipkeeper-cli takes no part in this.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Role {
+        Primary,    // this process owns the window; activation requests arrive as signals
+        Secondary,  // another process owns the window and was asked to show it: end now
+        Unanswered, // another live process holds the lock but does not answer: end now
+        Alone,      // the check could not be made; run without it
+    };
+
+    explicit SingleInstance(const QString &libraryFile, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Decides this process's role; a secondary waits at most waitMs for the first to answer.
+    Role claim(int waitMs = 5000);
+
+    QString socketPath() const { return m_socketPath; }
+    static QString runtimeFolder();
+
+    // Shows, restores from minimised, raises and activates the window.
+    static void bringToFront(QWindow *window);
+
+signals:
+    void activationRequested();
+
+private:
+    Role becomePrimary();
+    Role askPrimary(int waitMs);
+    void onNewConnection();
+    void onRequestReadable(QLocalSocket *socket);
+
+    QString m_socketPath;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
