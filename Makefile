@@ -2,6 +2,7 @@
 # make test: install what is missing, build with tests and run every test headless.
 # make bench: build and run the benchmarks.
 # make fuzz: a short bounded run of every libFuzzer target (skipped without clang++).
+# make package: a release build and its Debian package, quipkeeper_<version>_amd64.deb.
 
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
@@ -9,7 +10,7 @@ BENCH_DIR ?= build/bench
 FUZZ_DIR ?= build/fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: setup run build test bench fuzz clean
+.PHONY: setup run build test package bench fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -25,7 +26,15 @@ test: setup
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUIPKEEPER_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
+	@if command -v dpkg-deb >/dev/null; then bash packaging/check-package $(TEST_DIR); \
+	else echo "dpkg-deb not found: package check skipped"; fi
 	$(MAKE) fuzz
+
+package: setup
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) --parallel $(JOBS)
+	cd $(RELEASE_DIR) && cpack
+	@ls -l $(RELEASE_DIR)/quipkeeper_*_amd64.deb
 
 bench: setup
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIPKEEPER_BUILD_BENCH=ON
