@@ -115,11 +115,18 @@ SingleInstance::Role SingleInstance::askPrimary(int waitMs)
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(500)) {
             socket.write(activateRequest);
+            const bool sent = socket.waitForBytesWritten(1000);
             while (socket.bytesAvailable() < activateReply.size()
                    && socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
             }
             if (socket.read(activateReply.size()) == activateReply)
                 return Role::Secondary;
+            if (sent) {
+                // Delivered to a window that is busy: it reads the request when it gets to it.
+                printConsoleLine(QStringLiteral("Quipkeeper is already running and busy; its window "
+                                                "comes forward when it is ready"));
+                return Role::Secondary;
+            }
         }
         QThread::msleep(100);
     } while (!deadline.hasExpired());
