@@ -4,6 +4,7 @@
 #include "single_instance.h"
 #include "services/logging_service.h"
 #include "services/posthog_service.h"
+#include "services/update_service.h"
 #include "store/library_lock.h"
 #include "store/prompt_store.h"
 
@@ -52,6 +53,14 @@ int main(int argc, char *argv[])
 
     LoggingService::instance().init();
     LoggingService::instance().info(QStringLiteral("Application started"));
+
+    // The window's root starts the update service; it is stopped when the root goes away at
+    // quit. Connected before the analytics client, which sends what it still holds on the same
+    // signal, so that the stop is reported too.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+        if (UpdateService::instance().isStarted())
+            UpdateService::instance().dispose();
+    });
 
     // The analytics set-up is waited for before the window loads; it always completes.
     {

@@ -35,6 +35,19 @@ ApplicationWindow {
         window: window
     }
 
-    // The home page is the window's first route.
-    Component.onCompleted: NavigationTracker.pushed("/", NavigationTracker.Page)
+    // The root starts the update service once, then hands it its place in the window, from
+    // which the upgrade dialog opens; the start-up check decides only on a later turn of the
+    // event loop, so it finds the place held. The home page is the window's first route.
+    Component.onCompleted: {
+        Updates.start()
+        Updates.handOver(window.contentItem)
+        NavigationTracker.pushed("/", NavigationTracker.Page)
+    }
+
+    // A new language rebuilds the root: it hands its place over again, so that a place held
+    // from a settings page that has since been left gives way to the window's.
+    Connections {
+        target: LocaleStore
+        function onChanged() { Updates.handOver(window.contentItem) }
+    }
 }
