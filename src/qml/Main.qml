@@ -26,6 +26,12 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
+    // Every dialog of the window; pages and cards ask for them through Dialogs.
+    DialogHost {
+        id: dialogHost
+        anchors.fill: parent
+    }
+
     MessageBar {
         id: messageBar
     }

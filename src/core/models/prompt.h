@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -68,3 +69,6 @@ private:
     std::optional<Timestamp> m_updatedAt;
     bool m_favorite = false;
 };
+
+// QML carries a Prompt as an opaque QVariant (see PromptActions).
+Q_DECLARE_METATYPE(Prompt)

@@ -26,6 +26,8 @@ QVariant PromptPageModel::data(const QModelIndex &index, int role) const
         return prompt.updatedAt() ? QVariant(prompt.updatedAt()->toIsoString()) : QVariant();
     case FavoriteRole:
         return prompt.favorite();
+    case PromptRole:
+        return QVariant::fromValue(prompt);
     default:
         return {};
     }
@@ -37,7 +39,7 @@ QHash<int, QByteArray> PromptPageModel::roleNames() const
         {PromptIdRole, "promptId"},   {TitleRole, "title"},
         {ContentRole, "content"},     {TagsRole, "tags"},
         {CreatedAtRole, "createdAt"}, {UpdatedAtRole, "updatedAt"},
-        {FavoriteRole, "favorite"},
+        {FavoriteRole, "favorite"},   {PromptRole, "prompt"},
     };
 }
 

@@ -21,6 +21,8 @@ public:
         CreatedAtRole,
         UpdatedAtRole,
         FavoriteRole,
+        // The whole Prompt as an opaque value, to hand to the editor or PromptActions.
+        PromptRole,
     };
     Q_ENUM(Role)
 

@@ -13,6 +13,8 @@ Dialog {
     property string cancelText: "Cancel"
     property string confirmText: "OK"
     property bool confirmEnabled: true
+    // The confirming button as the filled, emphasised pill instead of a text button.
+    property bool confirmFilled: false
     property bool showCancel: true
     property bool showConfirm: true
     // The route's name; dialogs of this application are unnamed.
@@ -37,7 +39,7 @@ Dialog {
         radius: Theme.dialogRadius
     }
 
-    header: Label {
+    header: InfoLabel {
         text: dialog.title
         visible: dialog.title !== ""
         color: Theme.contentOnSurface
@@ -68,8 +70,16 @@ Dialog {
             }
 
             TextButton {
-                objectName: "confirmButton"
-                visible: dialog.showConfirm
+                objectName: dialog.confirmFilled ? "" : "confirmButton"
+                visible: dialog.showConfirm && !dialog.confirmFilled
+                text: dialog.confirmText
+                enabled: dialog.confirmEnabled
+                onClicked: dialog.accept()
+            }
+
+            FilledButton {
+                objectName: dialog.confirmFilled ? "confirmButton" : ""
+                visible: dialog.showConfirm && dialog.confirmFilled
                 text: dialog.confirmText
                 enabled: dialog.confirmEnabled
                 onClicked: dialog.accept()

@@ -28,6 +28,9 @@ ToolButton {
         opacity: control.enabled ? 1 : Theme.disabledOpacity
     }
 
-    ToolTip.visible: hovered && ToolTip.text !== ""
+    ToolTip.visible: (hovered || visualFocus) && ToolTip.text !== ""
+    // Only an icon shows, so screen readers get the tooltip's text as the button's name.
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : ToolTip.text
     ToolTip.delay: 600
 }

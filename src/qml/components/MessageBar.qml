@@ -31,6 +31,11 @@ Rectangle {
     opacity: shown ? 1 : 0
     z: 1000
 
+    // Announced by screen readers when it appears.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: label.text
+    Accessible.ignored: !visible
+
     Behavior on opacity {
         NumberAnimation { duration: 150 }
     }

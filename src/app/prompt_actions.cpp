@@ -1,0 +1,109 @@
+#include "prompt_actions.h"
+
+#include "prompt_store_singleton.h"
+#include "store/prompt_store.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+
+PromptActions::PromptActions(QObject *parent, PromptStore *store)
+    : QObject(parent), m_store(store)
+{
+}
+
+PromptActions *PromptActions::create(QQmlEngine *, QJSEngine *)
+{
+    // One per engine; they all work on the application's one store.
+    return new PromptActions(nullptr);
+}
+
+PromptStore *PromptActions::store() const
+{
+    return m_store ? m_store.data() : PromptStoreSingleton::instance();
+}
+
+bool PromptActions::add(const QVariant &prompt)
+{
+    if (!prompt.canConvert<Prompt>())
+        return false;
+    store()->add(prompt.value<Prompt>());
+    return true;
+}
+
+bool PromptActions::update(const QVariant &prompt)
+{
+    if (!prompt.canConvert<Prompt>())
+        return false;
+    store()->update(prompt.value<Prompt>());
+    return true;
+}
+
+bool PromptActions::duplicate(const QVariant &prompt)
+{
+    if (!prompt.canConvert<Prompt>())
+        return false;
+    store()->duplicate(prompt.value<Prompt>());
+    return true;
+}
+
+QString PromptActions::idOf(const QVariant &prompt) const
+{
+    return prompt.canConvert<Prompt>() ? prompt.value<Prompt>().id() : QString();
+}
+
+void PromptActions::call(QJSValue callback, const QJSValueList &arguments)
+{
+    if (!callback.isCallable())
+        return;
+    const QJSValue result = callback.call(arguments);
+    if (result.isError()) {
+        qWarning("%s", qPrintable(QStringLiteral("A library action's callback failed: ")
+                                  + result.toString()));
+    }
+}
+
+void PromptActions::exportJson(const QJSValue &callback)
+{
+    QPointer<PromptActions> self(this);
+    store()
+        ->exportJson()
+        .then(this,
+              [self, callback](const ExportResult &result) {
+                  QJSEngine *engine = self ? qjsEngine(self.data()) : nullptr;
+                  if (!engine)
+                      return;
+                  QJSValue answer = engine->newObject();
+                  answer.setProperty(QStringLiteral("ok"), true);
+                  answer.setProperty(QStringLiteral("filePath"),
+                                     result.filePath ? QJSValue(*result.filePath)
+                                                     : QJSValue(QJSValue::NullValue));
+                  call(callback, {answer});
+              })
+        .onFailed(this, [self, callback](const ClipboardError &error) {
+            answerFailure(self, callback, error.message());
+        })
+        .onFailed(this, [self, callback] {
+            answerFailure(self, callback, QStringLiteral("unknown error"));
+        });
+}
+
+void PromptActions::answerFailure(const QPointer<PromptActions> &self, const QJSValue &callback,
+                                  const QString &error)
+{
+    QJSEngine *engine = self ? qjsEngine(self.data()) : nullptr;
+    if (!engine)
+        return;
+    QJSValue answer = engine->newObject();
+    answer.setProperty(QStringLiteral("ok"), false);
+    answer.setProperty(QStringLiteral("error"), error);
+    call(callback, {answer});
+}
+
+void PromptActions::importJson(const QString &text, const QJSValue &callback)
+{
+    store()
+        ->importJson(text)
+        .then(this, [callback](bool ok) { call(callback, {QJSValue(ok)}); })
+        .onFailed(this, [callback] { call(callback, {QJSValue(false)}); });
+}

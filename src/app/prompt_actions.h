@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class PromptStore;
+class QJSEngine;
+class QQmlEngine;
+
+// The library operations that QML cannot call on PromptStore directly, because they take a
+// Prompt or complete later.
+//
+// A Prompt travels through QML as an opaque value (a QVariant holding a Prompt): the `prompt`
+// role of PromptStore.currentPage, or the result of the editor's form controller. QML passes
+// it on unchanged; it cannot read or change its fields.
+//
+// add, update and duplicate change the library at once (the store notifies and saves later)
+// and return false only when the value is not a Prompt. exportJson and importJson complete
+// later and call the given JS function once on the UI thread, even when the page that asked
+// has gone meanwhile: check Liveness.isAlive(requester) in the callback before touching it.
+class PromptActions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // store: the library these actions work on; the application's PromptStore by default.
+    explicit PromptActions(QObject *parent, PromptStore *store = nullptr);
+
+    static PromptActions *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    Q_INVOKABLE bool add(const QVariant &prompt);
+    Q_INVOKABLE bool update(const QVariant &prompt);
+    Q_INVOKABLE bool duplicate(const QVariant &prompt);
+
+    // Puts the library on the clipboard and writes the export file, then calls
+    //   callback({ok: true, filePath: "<path>" or null when no file was written})
+    // or, when the clipboard refused the text,
+    //   callback({ok: false, error: "<the error's text>"})
+    Q_INVOKABLE void exportJson(const QJSValue &callback);
+    // Replaces the library by the prompts of the text (passed on exactly as given), then calls
+    // callback(true) on success or callback(false) when the text was rejected; the library is
+    // then unchanged.
+    Q_INVOKABLE void importJson(const QString &text, const QJSValue &callback);
+
+    // The id of a Prompt value, or an empty text for anything else. For event properties.
+    Q_INVOKABLE QString idOf(const QVariant &prompt) const;
+
+private:
+    PromptStore *store() const;
+    static void call(QJSValue callback, const QJSValueList &arguments);
+    static void answerFailure(const QPointer<PromptActions> &self, const QJSValue &callback,
+                              const QString &error);
+
+    QPointer<PromptStore> m_store;
+};
