@@ -1,6 +1,7 @@
 #include "prompt_actions.h"
 
 #include "prompt_store_singleton.h"
+#include "models/prompt_draft.h"
 #include "store/prompt_store.h"
 
 #include <QJSEngine>
@@ -45,6 +46,11 @@ bool PromptActions::duplicate(const QVariant &prompt)
         return false;
     store()->duplicate(prompt.value<Prompt>());
     return true;
+}
+
+bool PromptActions::isBlank(const QString &text)
+{
+    return PromptDraft::isBlank(text);
 }
 
 QString PromptActions::idOf(const QVariant &prompt) const

@@ -47,6 +47,9 @@ public:
     // then unchanged.
     Q_INVOKABLE void importJson(const QString &text, const QJSValue &callback);
 
+    // Empty, or white space only at both ends (the editor's rule of a blank field).
+    Q_INVOKABLE static bool isBlank(const QString &text);
+
     // The id of a Prompt value, or an empty text for anything else. For event properties.
     Q_INVOKABLE QString idOf(const QVariant &prompt) const;
 

@@ -95,6 +95,8 @@ void TestAppLocalizations::entries_data()
     row("newVersionTitle", u"New Version Available"_s, u"有新版本可用"_s);
     row("upgradeNow", u"Upgrade"_s, u"立即升级"_s);
     row("upgradeLater", u"Later"_s, u"稍后"_s);
+    row("openNavigationMenu", u"Open navigation menu"_s, u"打开导航菜单"_s);
+    row("clearSearch", u"Clear search"_s, u"清除搜索"_s);
     row("pageInfo(25, 2, 3)", u"25 items, page 2/3"_s, u"共 25 条，页码 2/3"_s);
     row("deletePromptConfirm(Daily %1 \"plan\")", u"Delete \"Daily %1 \"plan\"\"?"_s,
         u"确定删除\u201cDaily %1 \"plan\"\u201d吗\uff1f"_s);

@@ -73,6 +73,8 @@ QString AppLocalizations::updateAction() const { return tr("Update", "updateActi
 QString AppLocalizations::newVersionTitle() const { return tr("New Version Available", "newVersionTitle"); }
 QString AppLocalizations::upgradeNow() const { return tr("Upgrade", "upgradeNow"); }
 QString AppLocalizations::upgradeLater() const { return tr("Later", "upgradeLater"); }
+QString AppLocalizations::openNavigationMenu() const { return tr("Open navigation menu", "openNavigationMenu"); }
+QString AppLocalizations::clearSearch() const { return tr("Clear search", "clearSearch"); }
 
 QString AppLocalizations::pageInfo(int total, int page, int totalPages) const
 {

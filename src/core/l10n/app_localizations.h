@@ -63,6 +63,9 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString newVersionTitle READ newVersionTitle NOTIFY languageChanged)
     Q_PROPERTY(QString upgradeNow READ upgradeNow NOTIFY languageChanged)
     Q_PROPERTY(QString upgradeLater READ upgradeLater NOTIFY languageChanged)
+    // Accessible names of icon-only controls.
+    Q_PROPERTY(QString openNavigationMenu READ openNavigationMenu NOTIFY languageChanged)
+    Q_PROPERTY(QString clearSearch READ clearSearch NOTIFY languageChanged)
 
 public:
     explicit AppLocalizations(QObject *parent = nullptr);
@@ -123,6 +126,8 @@ public:
     QString newVersionTitle() const;
     QString upgradeNow() const;
     QString upgradeLater() const;
+    QString openNavigationMenu() const;
+    QString clearSearch() const;
 
     Q_INVOKABLE QString pageInfo(int total, int page, int totalPages) const;
     Q_INVOKABLE QString deletePromptConfirm(const QString &title) const;

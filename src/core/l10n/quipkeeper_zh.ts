@@ -298,6 +298,18 @@
         <translation>稍后</translation>
     </message>
     <message>
+        <location filename="app_localizations.cpp" line="76"/>
+        <source>Open navigation menu</source>
+        <comment>openNavigationMenu</comment>
+        <translation>打开导航菜单</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="77"/>
+        <source>Clear search</source>
+        <comment>clearSearch</comment>
+        <translation>清除搜索</translation>
+    </message>
+    <message>
         <location filename="app_localizations.cpp" line="79"/>
         <source>%1 items, page %2/%3</source>
         <comment>pageInfo</comment>

@@ -18,6 +18,9 @@ Button {
     font.weight: Font.Medium
     font.pixelSize: 14
 
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
     contentItem: ButtonContent {
         button: control
         iconName: control.iconName

@@ -13,6 +13,11 @@ AbstractButton {
     leftPadding: checked ? 8 : 16
     rightPadding: 16
     font.pixelSize: 14
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
     font.weight: Font.Medium
 
     contentItem: Item {

@@ -86,6 +86,7 @@ QtObject {
         "file_download": 0xe2c4,
         "file_upload": 0xe2c6,
         "filter_list": 0xe152,
+        "inbox": 0xe156,
         "info": 0xe88e,
         "language": 0xe894,
         "library_books": 0xe02f,

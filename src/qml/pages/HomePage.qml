@@ -2,9 +2,21 @@ import QtQuick
 import QtQuick.Controls.Material
 import Quipkeeper
 
-// The one screen of the window: the app bar with the menu button and the title, and the body.
+// The one screen of the window: the app bar (menu button, title, the current page's actions),
+// the side drawer that switches pages, and the body. Switching pages opens no route. A page
+// that is left is discarded; what must survive lives in the stores.
 Page {
     id: page
+
+    enum AppPage { PromptLibrary, Settings }
+
+    property int currentPage: HomePage.AppPage.PromptLibrary
+
+    // Shows the page and closes the drawer (also when the page is already shown).
+    function choose(appPage) {
+        currentPage = appPage
+        drawer.close()
+    }
 
     background: Rectangle {
         color: Theme.pageBackground
@@ -19,19 +31,49 @@ Page {
         leading: IconButton {
             objectName: "menuButton"
             iconName: "menu"
+            ToolTip.text: AppLocalizations.openNavigationMenu
             onClicked: drawer.open()
+        }
+        actions: Loader {
+            objectName: "appBarActions"
+            sourceComponent: page.currentPage === HomePage.AppPage.PromptLibrary
+                             ? libraryActions : settingsActions
         }
     }
 
-    // The side drawer slides over the page; it is not a route.
-    Drawer {
+    Component {
+        id: libraryActions
+        LibraryActions { requester: page }
+    }
+
+    Component {
+        id: settingsActions
+        Item { width: 4; height: 1 }
+    }
+
+    Loader {
+        objectName: "body"
+        anchors.fill: parent
+        sourceComponent: page.currentPage === HomePage.AppPage.PromptLibrary
+                         ? libraryPage : settingsPage
+    }
+
+    Component {
+        id: libraryPage
+        LibraryPage { }
+    }
+
+    Component {
+        id: settingsPage
+        SettingsPage { }
+    }
+
+    HomeDrawer {
         id: drawer
         objectName: "drawer"
         width: Math.min(304, page.width * 0.8)
-        edge: Qt.LeftEdge
-
-        background: Rectangle {
-            color: Theme.surfaceContainerLow
-        }
+        height: page.height
+        currentPage: page.currentPage
+        onChosen: appPage => page.choose(appPage)
     }
 }

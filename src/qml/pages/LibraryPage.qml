@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quipkeeper
+
+// The prompt library: the search field, the tag filter bar, the prompts of the current page
+// (or the empty state when nothing matches) and the bottom bar with "New" and the pager. It
+// keeps nothing of its own: search text, filters and page live in the store.
+Item {
+    id: page
+
+    objectName: "libraryPage"
+
+    // Reports the press, then asks for the editor; a prompt it returns joins the library.
+    function newPrompt() {
+        Analytics.capture("new_prompt_button_clicked")
+        Dialogs.askEditor(null, function(prompt) {
+            if (prompt === null || prompt === undefined)
+                return
+            if (PromptActions.add(prompt))
+                Analytics.capture("new_prompt_created")
+        })
+    }
+
+    function focusSearch() {
+        searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+        searchField.selectAll()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Find]
+        onActivated: page.focusSearch()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.New]
+        onActivated: page.newPrompt()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 12
+        spacing: 8
+
+        SearchField {
+            id: searchField
+            Layout.fillWidth: true
+        }
+
+        TagFilterBar {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+                objectName: "promptList"
+                anchors.fill: parent
+                visible: PromptStore.filteredCount > 0
+                model: PromptStore.currentPage
+                spacing: 12
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { }
+
+                // The prompt card replaces this stand-in.
+                delegate: PromptListItem {
+                    width: list.width
+                }
+            }
+
+            EmptyState {
+                visible: PromptStore.loaded && PromptStore.filteredCount === 0
+                anchors.centerIn: parent
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            OutlinedButton {
+                objectName: "newButton"
+                text: AppLocalizations.newAction
+                iconName: "add"
+                onClicked: page.newPrompt()
+            }
+
+            Item { Layout.fillWidth: true }
+
+            Pager { }
+        }
+    }
+}

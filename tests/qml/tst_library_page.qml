@@ -1,0 +1,420 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quipkeeper
+
+// The home page with the library page, driven with mouse and keys against the app's store on
+// the test's temporary home, with the analytics recording.
+Item {
+    id: root
+    width: 1000
+    height: 700
+
+    Component {
+        id: windowContent
+        Item {
+            anchors.fill: parent
+            property alias home: home
+            property alias bar: bar
+            HomePage { id: home; anchors.fill: parent }
+            DialogHost { anchors.fill: parent }
+            MessageBar { id: bar }
+        }
+    }
+
+    // Answers the editor requests of a test in place of the editor dialog.
+    property var editorAnswer: null
+    property int editorRequests: 0
+    Connections {
+        target: Dialogs
+        function onEditorRequested(prompt, answer) {
+            root.editorRequests += 1
+            root.editorAnswer = answer
+        }
+    }
+
+    SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
+
+    TestCase {
+        id: test
+        name: "LibraryPage"
+        when: windowShown
+
+        property var ui: null
+
+        // A library of the given prompts; each is {title, tags, favorite}.
+        function useLibrary(prompts) {
+            const records = prompts.map((p, i) => ({
+                id: "id-" + i, title: p.title, content: p.content || "Content of " + p.title,
+                tags: p.tags || [], createdAt: "2024-01-01T10:00:00.000Z", favorite: !!p.favorite
+            }))
+            let done = false
+            PromptActions.importJson(JSON.stringify(records), ok => { done = ok })
+            tryVerify(() => done, 10000)
+        }
+
+        function numbered(count) {
+            const list = []
+            for (let i = 1; i <= count; ++i)
+                list.push({title: "Prompt " + i})
+            return list
+        }
+
+        function init() {
+            tryVerify(() => PromptStore.loaded, 10000)
+            PromptStore.clearQuery()
+            PromptStore.clearFilters()
+            useLibrary([])
+            root.editorAnswer = null
+            root.editorRequests = 0
+            ui = createTemporaryObject(windowContent, root)
+            tryVerify(() => find("libraryPage") !== null)
+            Analytics.startRecording()
+        }
+
+        function cleanup() {
+            Analytics.stopRecording()
+            TestSupport.blockExports(false)
+        }
+
+        // The store is the process's one: leave it empty for the other test files.
+        function cleanupTestCase() {
+            PromptStore.clearQuery()
+            PromptStore.clearFilters()
+            useLibrary([])
+        }
+
+        function find(name) {
+            if (name === "libraryEntry" || name === "settingsEntry")
+                return findChild(findChild(ui, "drawer").contentItem, name)
+            return findChild(ui, name)
+        }
+
+        function click(name) {
+            const item = find(name)
+            verify(item !== null, name)
+            mouseClick(item)
+        }
+
+        function counts() {
+            return find("countsText").text
+        }
+
+        function cardTitles() {
+            const list = find("promptList")
+            const titles = []
+            for (let i = 0; i < list.count; ++i)
+                titles.push(list.itemAtIndex(i).title)
+            return titles
+        }
+
+        function test_emptyLibrary() {
+            tryCompare(find("emptyState"), "visible", true)
+            compare(counts(), "0 items, page 1/1")
+            verify(!find("promptList").visible)
+            compare(find("tagFilterBar").visible, false)
+            compare(find("tagFilterBar").height, 0)
+            click("prevButton")
+            click("nextButton")
+            compare(PromptStore.page, 1)
+            compare(Analytics.recorded, [])
+        }
+
+        function test_elevenPromptsMakeTwoPages() {
+            useLibrary(numbered(11))
+            tryCompare(find("promptList"), "count", 10)
+            compare(counts(), "11 items, page 1/2")
+            click("prevButton") // first page: nothing
+            click("nextButton")
+            tryCompare(find("promptList"), "count", 1)
+            compare(cardTitles(), ["Prompt 11"])
+            compare(counts(), "11 items, page 2/2")
+            click("nextButton") // last page: nothing
+            click("prevButton")
+            compare(PromptStore.page, 1)
+            compare(Analytics.recorded, [
+                {event: "next_page_clicked", properties: {page: 2, total_pages: 2}},
+                {event: "previous_page_clicked", properties: {page: 1, total_pages: 2}}
+            ])
+        }
+
+        function test_searchReportsEachEditAndClears() {
+            useLibrary([{title: "Alpha"}, {title: "Beta"}])
+            const field = find("searchField")
+            const clear = find("clearSearchButton")
+            mouseClick(field)
+            verify(!clear.visible)
+            keyClick(Qt.Key_A)
+            verify(clear.visible)
+            keyClick(Qt.Key_L)
+            keyClick(Qt.Key_P)
+            compare(PromptStore.query, "alp")
+            compare(counts(), "1 items, page 1/1")
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Backspace)
+            verify(!clear.visible)
+            compare(counts(), "2 items, page 1/1")
+            keyClick(Qt.Key_B)
+            mouseClick(clear)
+            compare(field.text, "")
+            compare(PromptStore.query, "")
+            verify(!clear.visible)
+            compare(Analytics.recorded, [
+                {event: "search_performed", properties: {query_length: 1}},
+                {event: "search_performed", properties: {query_length: 2}},
+                {event: "search_performed", properties: {query_length: 3}},
+                {event: "search_performed", properties: {query_length: 2}},
+                {event: "search_performed", properties: {query_length: 1}},
+                {event: "search_performed", properties: {query_length: 1}},
+                {event: "search_cleared"}
+            ])
+        }
+
+        function test_searchMatchingNothingShowsTheEmptyState() {
+            useLibrary([{title: "Alpha"}])
+            mouseClick(find("searchField"))
+            keyClick(Qt.Key_Z)
+            tryCompare(find("emptyState"), "visible", true)
+            compare(find("emptyStateText").text, "No prompts yet. Click New to create one.")
+            compare(counts(), "0 items, page 1/1")
+        }
+
+        function test_keyboardFindAndEscape() {
+            useLibrary([{title: "Alpha"}])
+            keySequence(StandardKey.Find)
+            tryVerify(() => find("searchField").activeFocus)
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Escape)
+            compare(find("searchField").text, "")
+            compare(PromptStore.query, "")
+            keyClick(Qt.Key_Escape) // empty field: nothing more
+            compare(Analytics.recordedNames(), ["search_performed", "search_cleared"])
+        }
+
+        function test_tagFilterBar() {
+            useLibrary([{title: "A", tags: ["work", "home"]}, {title: "B", tags: ["work"], favorite: true}])
+            const bar = find("tagFilterBar")
+            tryCompare(bar, "visible", true)
+            compare(PromptStore.allTags, ["home", "work"])
+            verify(find("allChip").checked)
+            verify(find("tagChip-home").x < find("tagChip-work").x)
+            click("tagChip-work")
+            verify(find("tagChip-work").checked)
+            verify(!find("allChip").checked)
+            compare(PromptStore.selectedTags, ["work"])
+            click("tagChip-work")
+            verify(!find("tagChip-work").checked)
+            click("favoriteChip")
+            verify(PromptStore.onlyFavorites)
+            verify(find("favoriteChip").checked)
+            verify(!find("allChip").checked)
+            compare(counts(), "1 items, page 1/1")
+            click("allChip")
+            verify(!PromptStore.onlyFavorites)
+            verify(find("allChip").checked)
+            click("allChip") // selected already: the same again
+            compare(Analytics.recorded, [
+                {event: "tag_filter_toggled", properties: {tag: "work", selected: true}},
+                {event: "tag_filter_toggled", properties: {tag: "work", selected: false}},
+                {event: "favorite_filter_toggled", properties: {enabled: true}},
+                {event: "all_tags_filter_selected"},
+                {event: "all_tags_filter_selected"}
+            ])
+        }
+
+        function test_favouritesSwitch() {
+            useLibrary([{title: "A", favorite: true}, {title: "B"}])
+            const toggle = find("favoritesSwitch")
+            compare(toggle.ToolTip.text, "Favorite")
+            compare(toggle.Accessible.name, "Favorite")
+            compare(toggle.iconName, "star_border")
+            mouseClick(toggle)
+            compare(toggle.ToolTip.text, "All")
+            compare(toggle.iconName, "star")
+            compare(counts(), "1 items, page 1/1")
+            mouseClick(toggle)
+            compare(Analytics.recorded, [
+                {event: "favorites_filter_toggled", properties: {show_only_favorites: true}},
+                {event: "favorites_filter_toggled", properties: {show_only_favorites: false}}
+            ])
+        }
+
+        function test_pageBeyondTheLastAfterUnmarkingAFavourite() {
+            const prompts = numbered(11).map(p => ({title: p.title, favorite: true}))
+            useLibrary(prompts)
+            mouseClick(find("favoritesSwitch"))
+            click("nextButton")
+            compare(PromptStore.page, 2)
+            PromptStore.toggleFavorite("id-10")
+            tryCompare(find("promptList"), "count", 0)
+            compare(counts(), "10 items, page 2/1")
+            verify(!find("emptyState").visible)
+            Analytics.clearRecorded()
+            click("nextButton")
+            compare(PromptStore.page, 2)
+            click("prevButton")
+            compare(PromptStore.page, 1)
+            tryCompare(find("promptList"), "count", 10)
+            compare(Analytics.recorded, [
+                {event: "previous_page_clicked", properties: {page: 1, total_pages: 1}}
+            ])
+        }
+
+        function test_exportWritesTheFileAndSaysSo() {
+            useLibrary([{title: "A"}])
+            click("exportButton")
+            tryCompare(Analytics.recorded, "length", 2)
+            const completed = Analytics.recorded[1]
+            compare(completed.event, "export_json_completed")
+            const path = completed.properties.file_path
+            verify(path.indexOf("/Quipkeeper/exports/prompts-") > 0, path)
+            compare(ui.bar.text, "Exported to clipboard, file: " + path)
+            verify(TestSupport.clipboardText().indexOf("\"title\":\"A\"") > 0)
+        }
+
+        function test_exportWithoutWritableFolder() {
+            useLibrary([{title: "A"}])
+            TestSupport.blockExports(true)
+            click("exportButton")
+            tryCompare(Analytics.recorded, "length", 2)
+            compare(Analytics.recorded, [
+                {event: "export_json_clicked"},
+                {event: "export_json_completed", properties: {file_path: null}}
+            ])
+            compare(ui.bar.text, "Exported to clipboard")
+            verify(TestSupport.clipboardText().indexOf("\"title\":\"A\"") > 0)
+        }
+
+        function pasteAndConfirm(text) {
+            click("importButton")
+            const dialog = findChild(ui, "pasteDialog")
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog, "pasteField").text, "")
+            findChild(dialog, "pasteField").text = text
+            mouseClick(findChild(dialog, "confirmButton"))
+            tryCompare(dialog, "visible", false)
+        }
+
+        function test_import_data() {
+            return [
+                {tag: "empty", text: "", events: ["import_json_clicked"], message: "", count: 2},
+                {tag: "blank", text: " \n\t ", events: ["import_json_clicked"], message: "", count: 2},
+                {tag: "valid with blanks", text: "  [{\"id\": \"x\", \"title\": \"T\"}]\n",
+                 events: ["import_json_clicked", "import_json_completed"],
+                 message: "Import success", count: 1},
+                {tag: "empty list", text: "[]",
+                 events: ["import_json_clicked", "import_json_completed"],
+                 message: "Import success", count: 0},
+                {tag: "invalid", text: "[{\"id\": ",
+                 events: ["import_json_clicked", "import_json_failed"],
+                 message: "Import failed: invalid JSON", count: 2},
+            ]
+        }
+
+        function test_import(data) {
+            useLibrary([{title: "A"}, {title: "B"}])
+            pasteAndConfirm(data.text)
+            tryCompare(Analytics.recorded, "length", data.events.length)
+            tryCompare(ui.bar, "text", data.message)
+            compare(Analytics.recordedNames(), data.events)
+            compare(PromptStore.promptCount, data.count)
+        }
+
+        function test_importCancelledDoesNothing() {
+            useLibrary([{title: "A"}])
+            click("importButton")
+            const dialog = findChild(ui, "pasteDialog")
+            tryCompare(dialog, "opened", true)
+            findChild(dialog, "pasteField").text = "[]"
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+            compare(Analytics.recordedNames(), ["import_json_clicked"])
+            compare(PromptStore.promptCount, 1)
+        }
+
+        function test_newPrompt() {
+            click("newButton")
+            compare(root.editorRequests, 1)
+            root.editorAnswer(null) // cancelled
+            compare(PromptStore.promptCount, 0)
+            keySequence(StandardKey.New)
+            compare(root.editorRequests, 2)
+            root.editorAnswer(TestSupport.makePrompt("Made", "Body", "x, y"))
+            compare(PromptStore.promptCount, 1)
+            tryCompare(find("promptList"), "count", 1)
+            compare(cardTitles(), ["Made"])
+            compare(Analytics.recordedNames(), ["new_prompt_button_clicked",
+                                                "new_prompt_button_clicked", "new_prompt_created"])
+        }
+
+        function test_lateAnswersAfterTheHomePageWent() {
+            failOnWarning(/TypeError|ReferenceError/)
+            useLibrary([{title: "A"}])
+            click("newButton")
+            click("importButton")
+            const dialog = findChild(ui, "pasteDialog")
+            tryCompare(dialog, "opened", true)
+            ui.home.destroy()
+            tryVerify(() => find("libraryPage") === null)
+            findChild(dialog, "pasteField").text = "[]"
+            mouseClick(findChild(dialog, "confirmButton"))
+            tryCompare(PromptStore, "promptCount", 0) // the import still ran
+            root.editorAnswer(TestSupport.makePrompt("Late", "Body", ""))
+            compare(PromptStore.promptCount, 1)
+            compare(Analytics.recordedNames(), ["new_prompt_button_clicked", "import_json_clicked",
+                                                "new_prompt_created"])
+            compare(ui.bar.shown, false)
+        }
+
+        function test_settingsRoundTripKeepsTheState() {
+            useLibrary(numbered(11).map(p => ({title: p.title, tags: ["t"]})))
+            mouseClick(find("searchField"))
+            keyClick(Qt.Key_P)
+            click("tagChip-t")
+            click("nextButton")
+            Analytics.clearRecorded()
+            pushedSpy.clear()
+            click("menuButton")
+            tryCompare(find("drawer"), "position", 1)
+            verify(find("libraryEntry").highlighted)
+            click("settingsEntry")
+            tryCompare(find("drawer"), "position", 0)
+            verify(find("settingsPage") !== null)
+            compare(find("libraryPage"), null)
+            compare(find("favoritesSwitch"), null)
+            click("menuButton")
+            tryCompare(find("drawer"), "position", 1)
+            verify(find("settingsEntry").highlighted)
+            click("settingsEntry") // already shown: only closes
+            tryCompare(find("drawer"), "position", 0)
+            verify(find("settingsPage") !== null)
+            click("menuButton")
+            tryCompare(find("drawer"), "position", 1)
+            click("libraryEntry")
+            tryCompare(find("drawer"), "position", 0)
+            compare(find("searchField").text, "p")
+            verify(find("tagChip-t").checked)
+            compare(counts(), "11 items, page 2/2")
+            verify(find("favoritesSwitch") !== null)
+            compare(pushedSpy.count, 0)
+            compare(Analytics.recorded, [])
+        }
+
+        function test_accessibleNames() {
+            useLibrary([{title: "A", tags: ["t"]}])
+            compare(find("menuButton").Accessible.name, "Open navigation menu")
+            compare(find("exportButton").Accessible.name,
+                    "Export JSON (copy to clipboard and write to file)")
+            compare(find("importButton").Accessible.name, "Import JSON (paste content)")
+            compare(find("searchField").Accessible.name, "Search titles, content, tags…")
+            keySequence(StandardKey.Find)
+            keyClick(Qt.Key_A)
+            compare(find("clearSearchButton").Accessible.name, "Clear search")
+            compare(find("countsText").Accessible.role, Accessible.StaticText)
+            compare(find("countsText").Accessible.name, counts())
+            compare(find("newButton").Accessible.name, "New")
+            compare(find("allChip").Accessible.name, "All")
+        }
+    }
+}
