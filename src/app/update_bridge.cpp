@@ -17,7 +17,8 @@ UpdateBridge::UpdateBridge(QObject *parent, UpdateService *service)
 
 UpdateBridge::~UpdateBridge()
 {
-    m_service->setDialogs(nullptr);
+    if (m_service)
+        m_service->setDialogs(nullptr);
 }
 
 UpdateBridge *UpdateBridge::create(QQmlEngine *qmlEngine, QJSEngine *)
@@ -32,27 +33,32 @@ void UpdateBridge::useService(UpdateService *service)
 
 void UpdateBridge::start()
 {
-    m_service->start();
+    if (m_service)
+        m_service->start();
 }
 
 void UpdateBridge::dispose()
 {
-    m_service->dispose();
+    if (m_service)
+        m_service->dispose();
 }
 
 void UpdateBridge::handOver(QQuickItem *place)
 {
-    m_service->setContext(place);
+    if (m_service)
+        m_service->setContext(place);
 }
 
 void UpdateBridge::checkNow()
 {
-    m_service->checkForUpdateAndMaybeInstall();
+    if (m_service)
+        m_service->checkForUpdateAndMaybeInstall();
 }
 
 void UpdateBridge::upgradeNow()
 {
-    m_service->_downloadAndUpdate();
+    if (m_service)
+        m_service->_downloadAndUpdate();
 }
 
 bool UpdateBridge::isInWindow(const QObject *place) const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "services/update_dialogs.h"
+#include "services/update_service.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSet>
 #include <QString>
@@ -11,7 +13,7 @@
 class QJSEngine;
 class QQmlEngine;
 
-class UpdateService;
+
 
 // The update service's face in the window, `Updates` in QML. The window's root starts the
 // service and hands over its place; the settings page's update entry hands over its own place
@@ -35,7 +37,7 @@ public:
     // The service that QML reaches; UpdateService::instance() unless a test chose another one
     // before the first use from QML.
     static void useService(UpdateService *service);
-    UpdateService *service() const { return m_service; }
+    UpdateService *service() const { return m_service.data(); }
 
     Q_INVOKABLE void start();
     Q_INVOKABLE void dispose();
@@ -59,7 +61,7 @@ signals:
     void failureShown(bool badStatus);
 
 private:
-    UpdateService *m_service;
+    QPointer<UpdateService> m_service;
     QSet<int> m_progress;
     int m_lastToken = 0;
 };
