@@ -1,6 +1,12 @@
+#include "analytics.h"
+#include "feedback_link.h"
+#include "loopback_http_server.h"
 #include "models/prompt_draft.h"
+#include "recording_url_opener.h"
+#include "services/update_service.h"
 #include "store/prompt_store.h"
 #include "temp_home.h"
+#include "update_bridge.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -10,6 +16,7 @@
 #include <QQmlContext>
 
 #include <QCoreApplication>
+#include <QTcpSocket>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -53,16 +60,56 @@ public slots:
     {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QCoreApplication::setApplicationName(QStringLiteral("Quipkeeper"));
+        useTestOpenerAndUpdates();
+    }
+    void cleanupTestCase()
+    {
+        m_updates.reset();
+        m_server.reset();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("TestSupport"), &m_support);
+        qmlRegisterSingletonInstance("QuipkeeperTest", 1, 0, "RecordingOpener", m_opener.get());
     }
 
 private:
+    // The feedback link opens nothing: a recording opener answers instead of the system's. The
+    // update service is a build "1.0.0" whose download address carries "2.0.0", on a loopback
+    // server that sends the headers and a few bytes, then stalls (transfer time-out 1 s). Its
+    // events go through Analytics, so tests see whole sequences.
+    void useTestOpenerAndUpdates()
+    {
+        m_opener = std::make_shared<RecordingUrlOpener>();
+        FeedbackLink::useOpener(m_opener);
+
+        m_server = std::make_unique<LoopbackHttpServer>();
+        m_server->setResponder([](const LoopbackHttpServer::Request &, QTcpSocket *socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(100, 'x'));
+            return true;
+        });
+        m_server->start();
+        UpdateService::Settings settings = UpdateService::defaultSettings();
+        settings.downloadUrl = QUrl(QStringLiteral("http://localhost:%1/Quipkeeper-linux-v2.0.0.deb")
+                                        .arg(m_server->port()));
+        settings.runningVersion = [] { return QStringLiteral("1.0.0"); };
+        settings.capture = [](const QString &event, const std::optional<QVariantMap> &properties) {
+            if (properties)
+                Analytics::instance()->capture(event, *properties);
+            else
+                Analytics::instance()->capture(event);
+        };
+        settings.transferTimeout = std::chrono::seconds(1);
+        m_updates = std::make_unique<UpdateService>(settings);
+        UpdateBridge::useService(m_updates.get());
+    }
+
     TempHome m_home; // the screens' preferences and files stay in the test's own folder
     TestSupport m_support;
+    std::shared_ptr<RecordingUrlOpener> m_opener;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<UpdateService> m_updates;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quipkeeper_qml, Setup)

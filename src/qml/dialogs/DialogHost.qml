@@ -11,6 +11,31 @@ Item {
         objectName: "pasteDialog"
     }
 
+    // The update service's dialogs: the upgrade question, the download's progress and failure.
+    UpgradeDialog {
+        id: upgradeDialog
+    }
+
+    DownloadProgressDialog {
+        id: downloadProgressDialog
+    }
+
+    DownloadFailedDialog {
+        id: downloadFailedDialog
+    }
+
+    Connections {
+        target: Updates
+        function onUpgradeRequested(version) { upgradeDialog.ask(version) }
+        function onDownloadingChanged() {
+            if (Updates.downloading)
+                downloadProgressDialog.open()
+            else
+                downloadProgressDialog.close()
+        }
+        function onFailureShown(badStatus) { downloadFailedDialog.show(badStatus) }
+    }
+
     Connections {
         target: Dialogs
         function onPasteRequested(answer) { pasteDialog.ask(answer) }

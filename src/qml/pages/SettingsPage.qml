@@ -1,17 +1,66 @@
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Quipkeeper
 
-// The settings page: for now only its heading.
-Item {
+// The settings page in the home page's body: the heading, then one card with the language
+// choice, the running version with its update button, and the feedback e-mail. The page keeps
+// no state of its own: the language lives in LocaleStore, the texts in AppLocalizations.
+Flickable {
+    id: page
     objectName: "settingsPage"
 
-    InfoLabel {
-        objectName: "settingsHeading"
+    contentHeight: column.implicitHeight + 48
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar { }
+
+    ColumnLayout {
+        id: column
         x: 24
-        y: 16
-        text: AppLocalizations.settingsTitle
-        font.pixelSize: 22
-        font.weight: Font.Medium
+        y: 24
+        width: Math.min(page.width - 48, 880)
+        spacing: 24
+
+        InfoLabel {
+            objectName: "settingsHeading"
+            text: AppLocalizations.settingsTitle
+            font.pixelSize: 32
+            Accessible.role: Accessible.Heading
+        }
+
+        AppCard {
+            objectName: "settingsSection"
+            Layout.fillWidth: true
+            padding: 0
+            topPadding: 4
+            bottomPadding: 4
+
+            ColumnLayout {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                spacing: 0
+
+                LanguageSetting {
+                    Layout.fillWidth: true
+                }
+
+                SettingDivider {
+                    Layout.fillWidth: true
+                }
+
+                UpdateSetting {
+                    Layout.fillWidth: true
+                }
+
+                SettingDivider {
+                    Layout.fillWidth: true
+                }
+
+                FeedbackSetting {
+                    Layout.fillWidth: true
+                }
+            }
+        }
     }
 }
