@@ -1,10 +1,13 @@
-// The prompt store against plain baselines measured in the same run: loading a library file,
-// one search keystroke, serializing the library, and the UI thread's share of one save.
+// The prompt store against baselines measured in the same run: loading a library file (in a
+// fresh process, and warm), its memory, one search keystroke (typing on, deleting back and a
+// fresh query), serializing the library, and the UI thread's share of one save.
+#include "cold_load.h"
 #include "library_generator.h"
 #include "models/prompt_json.h"
 #include "platform/qt_clipboard.h"
 #include "store/prompt_filter.h"
 #include "store/prompt_store.h"
+#include "store_bench_summary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +55,7 @@ const Library &library(int count)
     return libraries.emplace(count, std::move(library)).first->second;
 }
 
-// Waits for the loaded notification; settled also waits for the search texts that the
+// Waits for the loaded notification; settled also waits for the search index that the
 // worker makes after loading.
 std::unique_ptr<PromptStore> loadedStore(const QString &file, bool settled = true)
 {
@@ -73,18 +76,46 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// Typing a few words letter by letter, one keystroke per iteration.
-QString keystroke(qint64 i)
+// Loading
+
+void coldLoad(benchmark::State &state, const QString &reader)
 {
-    static const QStringList queries = [] {
-        QStringList all;
-        for (const QString &word : {QStringLiteral("weekly report"), QStringLiteral("会议记录"),
-                                    QStringLiteral("{audience}"), QStringLiteral("Review")})
-            for (qsizetype n = 1; n <= word.size(); ++n)
-                all.append(word.left(n));
-        return all;
-    }();
-    return queries.at(i % queries.size());
+    const Library &lib = library(int(state.range(0)));
+    double rss = 0;
+    for (auto _ : state) {
+        const ColdLoad::Sample sample = ColdLoad::sample(reader, lib.file);
+        if (!sample.ok) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(sample.ms / 1e3);
+        rss += sample.rssMb;
+    }
+    state.counters["rss_mb"] = rss / double(state.iterations());
+    state.counters["file_mb"] = double(lib.bytes.size()) / (1024 * 1024);
+}
+
+void BM_LoadCold(benchmark::State &state)
+{
+    coldLoad(state, QStringLiteral("store"));
+}
+
+void BM_LoadCold_Simdjson(benchmark::State &state)
+{
+    coldLoad(state, QStringLiteral("simdjson"));
+}
+
+// The resident memory of a store whose library file does not exist.
+void BM_EmptyStoreRss(benchmark::State &state)
+{
+    double rss = 0;
+    for (auto _ : state) {
+        const ColdLoad::Sample sample =
+            ColdLoad::sample(QStringLiteral("store"), folder().path() + QStringLiteral("/none.json"));
+        state.SetIterationTime(sample.ms / 1e3);
+        rss += sample.rssMb;
+    }
+    state.counters["rss_mb"] = rss / double(state.iterations());
 }
 
 void BM_Load(benchmark::State &state)
@@ -111,30 +142,102 @@ void BM_Load_BareFromJson(benchmark::State &state)
     }
 }
 
-void BM_Keystroke(benchmark::State &state)
+// Searching
+
+enum Step { Fresh, Forward, Back };
+
+struct Keystroke
 {
-    auto store = loadedStore(library(int(state.range(0))).file);
+    QString query;
+    Step step;
+};
+
+// Words typed letter by letter after a fresh first letter, and words pasted whole (a fresh
+// query) and then deleted letter by letter down to one, taking turns.
+const QList<Keystroke> &keystrokes()
+{
+    static const QList<Keystroke> all = [] {
+        const QStringList typed = {QStringLiteral("weekly report"), QStringLiteral("会议记录"),
+                                   QStringLiteral("{audience}"), QStringLiteral("Review the code")};
+        const QStringList pasted = {QStringLiteral("summarise the notes"),
+                                    QStringLiteral("撰写一封邮件"), QStringLiteral("unit tests"),
+                                    QStringLiteral("Explain")};
+        QList<Keystroke> list;
+        for (qsizetype w = 0; w < typed.size(); ++w) {
+            for (qsizetype n = 1; n <= typed.at(w).size(); ++n)
+                list.append({typed.at(w).left(n), n == 1 ? Fresh : Forward});
+            for (qsizetype n = pasted.at(w).size(); n >= 1; --n)
+                list.append({pasted.at(w).left(n), n == pasted.at(w).size() ? Fresh : Back});
+        }
+        return list;
+    }();
+    return all;
+}
+
+// Runs the keystrokes in turn; each iteration times the next one of the measured kind.
+template <typename Search>
+void typeKeystrokes(benchmark::State &state, Search &&search)
+{
+    const auto measured = Step(state.range(0));
     qint64 i = 0;
     for (auto _ : state) {
-        store->setQuery(keystroke(i++)); // the page model takes the new page on the signal
+        for (;;) {
+            const Keystroke &key = keystrokes().at(i++ % keystrokes().size());
+            if (key.step != measured) {
+                search(key.query);
+                continue;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            search(key.query);
+            state.SetIterationTime(seconds(timer));
+            break;
+        }
+    }
+}
+
+void BM_Keystroke(benchmark::State &state)
+{
+    auto store = loadedStore(library(int(state.range(1))).file);
+    typeKeystrokes(state, [&](const QString &query) {
+        store->setQuery(query); // the page model takes the new page on the signal
         benchmark::DoNotOptimize(store->paged().size());
         benchmark::DoNotOptimize(store->totalPages());
-    }
+    });
+}
+
+// The store's search before its index: a lower-cased QString per prompt, searched with
+// QString::contains, and the filtered list copied out of the library at each keystroke.
+void BM_Keystroke_Before(benchmark::State &state)
+{
+    const QList<Prompt> &prompts = library(int(state.range(1))).prompts;
+    QStringList texts;
+    for (const Prompt &prompt : prompts)
+        texts.append(PromptFilter::searchText(prompt));
+    typeKeystrokes(state, [&](const QString &query) {
+        const QString needle = query.trimmed().toLower();
+        QList<Prompt> filtered;
+        for (qsizetype i = 0; i < prompts.size(); ++i) {
+            if (texts.at(i).contains(needle))
+                filtered.append(prompts.at(i));
+        }
+        benchmark::DoNotOptimize(PromptFilter::page(filtered, 1, 10).size());
+        benchmark::DoNotOptimize(PromptFilter::totalPages(filtered.size(), 10));
+    });
 }
 
 void BM_Keystroke_NaiveScan(benchmark::State &state)
 {
-    const QList<Prompt> &prompts = library(int(state.range(0))).prompts;
-    qint64 i = 0;
-    for (auto _ : state) {
-        const QList<Prompt> filtered =
-            PromptFilter::filterNaive(prompts, keystroke(i++), {}, false);
-        const QList<Prompt> page = PromptFilter::page(filtered, 1, 10);
-        benchmark::DoNotOptimize(page.size());
+    const QList<Prompt> &prompts = library(int(state.range(1))).prompts;
+    typeKeystrokes(state, [&](const QString &query) {
+        const QList<Prompt> filtered = PromptFilter::filterNaive(prompts, query, {}, false);
+        benchmark::DoNotOptimize(PromptFilter::page(filtered, 1, 10).size());
         // Without a cache, totalPages filters the library once more.
-        benchmark::DoNotOptimize(PromptFilter::filterNaive(prompts, keystroke(i - 1), {}, false).size());
-    }
+        benchmark::DoNotOptimize(PromptFilter::filterNaive(prompts, query, {}, false).size());
+    });
 }
+
+// Saving
 
 void BM_Serialize(benchmark::State &state)
 {
@@ -172,73 +275,31 @@ void BM_SaveUiThread(benchmark::State &state)
     }
 }
 
-// Keeps each run's time per iteration so that the pairs can be printed side by side.
-class PairReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-    }
-
-    void printSummary() const
-    {
-        std::printf("\n%-24s %8s %12s %12s %8s  %s\n", "measure", "prompts", "store",
-                    "baseline", "ratio", "target");
-        pair("load (file to store)", "BM_Load", "BM_Load_BareFromJson", "manual_time",
-             "<= 1.5x bare parse at 100k", false);
-        pair("search keystroke", "BM_Keystroke", "BM_Keystroke_NaiveScan", "",
-             ">= 5x faster at 10k, 100k", true);
-        pair("serialize library", "BM_Serialize", "BM_Serialize_QJsonToJsonCompact", "",
-             ">= 2x faster", true);
-        for (const auto &[name, time] : times) {
-            if (name.rfind("BM_SaveUiThread/", 0) == 0)
-                std::printf("%-24s %8s %10.3f ms %12s %8s  %s\n", "save, UI thread",
-                            name.substr(16, name.find('/', 16) - 16).c_str(), time * 1e3, "-",
-                            "-", "< 1 ms at 10k");
-        }
-    }
-
-private:
-    void pair(const char *label, const std::string &ours, const std::string &base,
-              const std::string &suffix, const char *target, bool speedup) const
-    {
-        for (const int n : {1000, 10000, 100000}) {
-            const std::string tail = "/" + std::to_string(n) + (suffix.empty() ? "" : "/" + suffix);
-            const auto a = times.find(ours + tail), b = times.find(base + tail);
-            if (a == times.end() || b == times.end())
-                continue;
-            const double ratio = speedup ? b->second / a->second : a->second / b->second;
-            std::printf("%-24s %8d %10.3f ms %9.3f ms %7.2fx  %s\n", label, n,
-                        a->second * 1e3, b->second * 1e3, ratio,
-                        speedup ? (std::string(target) + " (baseline/store)").c_str()
-                                : (std::string(target) + " (store/baseline)").c_str());
-        }
-    }
-
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
-BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load_BareFromJson)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystroke_NaiveScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Serialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Serialize_QJsonToJsonCompact)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+const std::vector<int64_t> sizes = {1000, 10000, 100000};
+
+BENCHMARK(BM_LoadCold)->ArgsProduct({sizes})->Repetitions(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCold_Simdjson)->ArgsProduct({sizes})->Repetitions(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyStoreRss)->Repetitions(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->ArgsProduct({sizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_BareFromJson)->ArgsProduct({sizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)->ArgsProduct({{Forward, Back, Fresh}, sizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke_Before)->ArgsProduct({{Forward, Back, Fresh}, sizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke_NaiveScan)->ArgsProduct({{Fresh}, sizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Serialize)->ArgsProduct({sizes})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Serialize_QJsonToJsonCompact)->ArgsProduct({sizes})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUiThread)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    int exitCode = 0;
+    if (ColdLoad::runIfChild(argc, argv, &exitCode))
+        return exitCode;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    PairReporter reporter;
+    SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();
     benchmark::Shutdown();

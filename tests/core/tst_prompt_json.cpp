@@ -1,5 +1,6 @@
 #include "models/prompt_json.h"
 
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -28,6 +29,8 @@ private slots:
     void reportsSyntaxErrorPosition_data();
     void reportsSyntaxErrorPosition();
     void handlesHugeText();
+    void readsTheSameInPieces_data();
+    void readsTheSameInPieces();
 };
 
 namespace {
@@ -300,6 +303,48 @@ void TestPromptJson::handlesHugeText()
     QCOMPARE(back.prompts.size(), 2);
     QVERIFY(back.prompts[0].content() == huge);
     QCOMPARE(back.prompts[1].content(), QString("after"));
+}
+
+void TestPromptJson::readsTheSameInPieces_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    const QByteArray library = PromptJson::writeArray(
+        {withContent(QString("写作 \"q\"\n") + QChar(0xd800)), withContent("second"), withContent("")});
+    QTest::newRow("library") << library;
+    QTest::newRow("byte order mark and white space") << "\xef\xbb\xbf \n\t" + library + " \r\n";
+    QTest::newRow("pretty printed")
+        << QByteArray("[\n  {\n    \"id\" : \"a\",\n    \"tags\" : [ 1.50, -0, true, [1, {}] ]\n  } ,\n  {\"id\":\"b\"}\n]\n");
+    QTest::newRow("a number alone") << QByteArray("  123456789 ");
+    QTest::newRow("unreadable element, then a syntax error")
+        << library.chopped(1) + ",{\"title\":1},\n{\"id\":\"x\"} ]]";
+    QTest::newRow("syntax error on line 3") << QByteArray("[\n{\"id\":\"a\"},\n{\"id\":\"b\",}]");
+    QTest::newRow("truncated in a character") << library.left(library.indexOf("\xe5") + 1);
+    QTest::newRow("truncated in an escape") << library.left(library.indexOf("\\u") + 3);
+    QTest::newRow("text after the array") << library + " x";
+    QTest::newRow("too deep") << QByteArray(2000, '[');
+}
+
+// Reading from a device a few bytes at a time gives exactly what reading all bytes gives:
+// the same prompts, completeness, error and error position.
+void TestPromptJson::readsTheSameInPieces()
+{
+    QFETCH(QByteArray, json);
+    const PromptJson::ReadResult whole = PromptJson::readArray(json);
+    for (const qsizetype pieceSize : {1, 2, 3, 7, 64, 4096}) {
+        QBuffer device(&json);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const PromptJson::ReadResult pieces = PromptJson::readArray(device, pieceSize);
+        QCOMPARE(pieces.complete, whole.complete);
+        QCOMPARE(pieces.error, whole.error);
+        QCOMPARE(pieces.errorLine, whole.errorLine);
+        QCOMPARE(pieces.errorColumn, whole.errorColumn);
+        QCOMPARE(pieces.prompts.size(), whole.prompts.size());
+        for (qsizetype i = 0; i < whole.prompts.size(); ++i) {
+            // Missing times are filled in with the time of reading: compare the rest.
+            QCOMPARE(pieces.prompts[i].copyWith({.createdAt = Timestamp()}),
+                     whole.prompts[i].copyWith({.createdAt = Timestamp()}));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPromptJson)

@@ -33,6 +33,7 @@ private slots:
     void firstStartWritesFileAboutHalfASecondAfterAdd();
     void loadsLibraryFile_data();
     void loadsLibraryFile();
+    void loadsLargeAndEscapedLibrariesWhole();
     void threeChangesGiveThreeWritesTheLastHoldingAll();
     void updateSavesAtOnceAndNotifiesAfterTheSave();
     void updateOfUnknownIdDoesNothing();
@@ -135,6 +136,8 @@ void TestPromptStore::loadsLibraryFile_data()
     QTest::newRow("empty file") << QByteArray() << 0 << false;
     QTest::newRow("invalid UTF-8") << QByteArray("[{\"id\":\"\xff\xfe\"}]") << -1 << false;
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\x7f", 4) << 0 << false;
+    QTest::newRow("lone surrogate escapes")
+        << QByteArray(R"([{"id":"\ud800","title":"a\udc00","tags":["\udbff"]}])") << 1 << true;
 }
 
 void TestPromptStore::loadsLibraryFile()
@@ -162,6 +165,31 @@ void TestPromptStore::loadsLibraryFile()
         QVERIFY(!store->loadError().isEmpty());
     }
     QCOMPARE(readFile(libraryFile()), bytes); // loading never writes
+}
+
+// The file is read piece by piece: elements cut at the end of a piece, multi-byte characters
+// and escapes (the lone surrogates our writer emits among them) must come out whole.
+void TestPromptStore::loadsLargeAndEscapedLibrariesWhole()
+{
+    QList<Prompt> prompts;
+    const QString odd = QString(QChar(0xd800)) + "x" + QChar(0xdc00) + " \"q\"\n\t写作 😀";
+    for (int i = 0; i < 3000; ++i) {
+        prompts.append(numbered(1, odd + QString::number(i)).first().copyWith(
+            {.content = odd.repeated(1 + i % 7), .tags = QStringList{odd, QString::number(i % 5)}}));
+    }
+    const QByteArray bytes = PromptJson::writeArray(prompts);
+    QVERIFY(bytes.size() > 3 * 256 * 1024);
+    for (const QByteArray &file : {bytes, bytes.chopped(1) + ",{\"title\":\"no id\"}]"}) {
+        QVERIFY(writeFile(libraryFile(), file));
+        auto store = makeStore();
+        QSignalSpy loaded(store.get(), &PromptStore::loaded);
+        store->init();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(store->loadedCompletely(), file == bytes);
+        QCOMPARE(store->prompts(), prompts);
+        store->setQuery(QString(QChar(0xdc00)) + " \"Q");
+        QCOMPARE(store->filteredCount(), 3000);
+    }
 }
 
 void TestPromptStore::threeChangesGiveThreeWritesTheLastHoldingAll()

@@ -342,15 +342,17 @@ void TestPromptStoreViews::favouritesSwitchLeavesPageBeyondTheEnd()
     QCOMPARE(store.paged().size(), 10);
 }
 
-// The views are kept between changes; after every kind of change they must equal a plain
-// scan of the library.
+// The views and recent searches are kept between changes; after every kind of change, and
+// while typing on, deleting back or pasting a query, they must equal a plain scan of the
+// library. More prompts than one block of the search index.
 void TestPromptStoreViews::cachedViewsMatchAPlainScanAfterEveryChange()
 {
-    const QStringList words = {"Alpha", "beta", "GAMMA", "写作", "work", "ß", "İstanbul"};
+    const QStringList words = {"Alpha", "beta", "GAMMA", "写作", "work", "ß", "İstanbul", "ΣΟΦΊΑ"};
+    const QStringList letters = {"a", "A", "l", "İ", "i", "ß", "ς", "σ", "写", " ", ",", "\n"};
     auto *random = QRandomGenerator::global();
     auto pick = [&] { return words.at(random->bounded(int(words.size()))); };
     QList<Prompt> prompts;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 300; ++i)
         prompts.append(prompt(pick() + " " + pick(), {pick(), pick()}, random->bounded(2),
                               pick() + "\n" + pick()));
     PromptStore &store = load(prompts);
@@ -369,8 +371,8 @@ void TestPromptStoreViews::cachedViewsMatchAPlainScanAfterEveryChange()
         QCOMPARE(store.paged(), PromptFilter::page(expected, store.page(), 10));
         QCOMPARE(store.allTags(), PromptFilter::allTags(store.prompts()));
     };
-    for (int step = 0; step < 200; ++step) {
-        switch (random->bounded(8)) {
+    for (int step = 0; step < 400; ++step) {
+        switch (random->bounded(11)) {
         case 0: store.setQuery(random->bounded(3) ? pick().toUpper().left(3) : QString()); break;
         case 1: store.toggleTag(pick()); break;
         case 2: store.toggleOnlyFavorites(); break;
@@ -379,6 +381,9 @@ void TestPromptStoreViews::cachedViewsMatchAPlainScanAfterEveryChange()
         case 5: if (!store.prompts().isEmpty()) store.toggleFavorite(store.prompts().last().id()); break;
         case 6: if (!store.prompts().isEmpty()) store.update(store.prompts().first().copyWith({.title = pick(), .tags = QStringList{pick()}})); break;
         case 7: store.setPage(random->bounded(5)); break;
+        case 8:
+        case 9: store.setQuery(store.query() + letters.at(random->bounded(int(letters.size())))); break;
+        case 10: store.setQuery(store.query().chopped(store.query().isEmpty() ? 0 : 1)); break;
         }
         check();
         if (QTest::currentTestFailed())

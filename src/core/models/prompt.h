@@ -70,5 +70,9 @@ private:
     bool m_favorite = false;
 };
 
+// Its members are Qt values that may be moved in memory as bytes: a growing list of prompts
+// is then reallocated in place instead of copied prompt by prompt.
+Q_DECLARE_TYPEINFO(Prompt, Q_RELOCATABLE_TYPE);
+
 // QML carries a Prompt as an opaque QVariant (see PromptActions).
 Q_DECLARE_METATYPE(Prompt)

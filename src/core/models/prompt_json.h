@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 // The library file format: one compact JSON array of prompt objects, keys in a fixed order,
 // non-ASCII written as UTF-8. QJsonDocument sorts keys, so the writer is our own.
 namespace PromptJson {
@@ -38,5 +40,9 @@ using PromptSink = std::function<void(Prompt &&)>;
 // over are the whole array only when the result is complete; after a syntax error they
 // count for nothing, as readArray would keep none of them.
 ReadResult readArray(const QByteArray &utf8, const PromptSink &sink);
+
+// Reads like readArray(utf8) from the device, pieceSize bytes at a time, so that the text is
+// never held whole. A read error ends the input; the caller tells it from the device's error.
+ReadResult readArray(QIODevice &device, qsizetype pieceSize = 256 * 1024);
 
 } // namespace PromptJson

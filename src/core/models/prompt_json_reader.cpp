@@ -2,13 +2,24 @@
 // bytes straight into prompts, without building a generic JSON tree first. It checks the
 // whole text (syntax and UTF-8) before anything counts: a syntax error anywhere means no
 // prompts at all, as a parse-then-convert reader would give.
+//
+// It reads from bytes in memory or from a device, a piece at a time: a large library then
+// needs no second copy of its file in fresh memory, which costs more than parsing it. Each
+// element of the array is parsed from bytes at hand; an element cut off by the end of the
+// piece is parsed again once more bytes are read after it.
 
 #include "prompt_fields.h"
 #include "prompt_json.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -24,9 +35,28 @@ public:
     {
     }
 
+    Reader(QIODevice &device, qsizetype pieceSize, const PromptJson::PromptSink &sink)
+        : m_sink(sink), m_device(&device), m_pieceSize(std::max<qsizetype>(pieceSize, 1)),
+          m_atEnd(false)
+    {
+        m_buffer.resize(m_pieceSize);
+        m_begin = m_p = m_end = m_buffer.constData();
+        while (m_end - m_begin < 3 && refill(m_begin)) {
+            // enough bytes to tell a byte order mark
+        }
+    }
+
     PromptJson::ReadResult read();
 
 private:
+    // Reading piece by piece. refill keeps the bytes from keep on at the front of the buffer
+    // and reads more after them; false, setting m_atEnd, when no more came. Each step of the
+    // reader runs through whole().
+    bool refill(const char *keep);
+    void skipWhiteSpaceAcrossPieces();
+    template <typename Step>
+    bool whole(Step step);
+
     // Syntax errors: remember the first one and make every caller unwind.
     bool fail(const char *at, const char *message)
     {
@@ -77,6 +107,7 @@ private:
     bool field(PromptFields::Field &field);
     bool tags(PromptFields &fields);
     bool tagText(QString &out);
+    bool tagString(QString &out);
     bool object(PromptFields &fields);
 
     const char *m_begin;
@@ -86,7 +117,88 @@ private:
     bool m_failed = false;
     const char *m_errorAt = nullptr;
     QString m_error;
+
+    QIODevice *m_device = nullptr;
+    qsizetype m_pieceSize = 0;
+    QByteArray m_buffer;
+    bool m_atEnd = true;     // every byte of the input is in [m_begin, m_end)
+    int m_lineAtBegin = 1;   // the place of m_begin in the whole input, for error positions
+    int m_columnAtBegin = 1;
+
+    // A library uses few distinct tags many times: each is decoded once and then shared.
+    struct ViewHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> m_tags;
 };
+
+// Moves line and column (1-based, the column in characters) over the bytes. Every byte of a
+// file read in pieces passes here once, so the counting is done in plain loops the compiler
+// can vectorize.
+void advancePlace(const char *from, const char *to, int &line, int &column)
+{
+    const char *lineStart = from;
+    const qsizetype newLines = std::count(from, to, '\n');
+    if (newLines > 0) {
+        line += int(newLines);
+        column = 1;
+        lineStart = std::find(std::make_reverse_iterator(to), std::make_reverse_iterator(from), '\n')
+                        .base();
+    }
+    qsizetype continuationBytes = 0;
+    for (const char *p = lineStart; p < to; ++p)
+        continuationBytes += (uchar(*p) & 0xc0) == 0x80;
+    column += int((to - lineStart) - continuationBytes);
+}
+
+bool Reader::refill(const char *keep)
+{
+    if (m_atEnd)
+        return false;
+    advancePlace(m_begin, keep, m_lineAtBegin, m_columnAtBegin);
+    const qsizetype kept = m_end - keep;
+    std::memmove(m_buffer.data(), keep, size_t(kept));
+    if (m_buffer.size() - kept < m_pieceSize / 2 + 1)
+        m_buffer.resize(std::max(m_buffer.size() * 2, kept + m_pieceSize));
+    char *const base = m_buffer.data();
+    const qint64 got = m_device->read(base + kept, m_buffer.size() - kept);
+    m_begin = base;
+    m_end = base + kept + std::max<qint64>(got, 0);
+    m_p = m_begin;
+    if (got <= 0)
+        m_atEnd = true; // a read error ends the input too; the caller asks the device
+    return got > 0;
+}
+
+void Reader::skipWhiteSpaceAcrossPieces()
+{
+    skipWhiteSpace();
+    while (m_p == m_end && refill(m_p))
+        skipWhiteSpace();
+}
+
+// Runs the step from the current place. When it fails, or ends with nothing after it among
+// the bytes read so far, while the input goes on, the failure may only be for want of bytes:
+// then more are read and the step runs again from the same place. A step that succeeds
+// leaves m_p on the next byte that is not white space.
+template <typename Step>
+bool Reader::whole(Step step)
+{
+    for (;;) {
+        const qsizetype start = m_p - m_begin;
+        bool ok = step();
+        if (ok)
+            skipWhiteSpace();
+        if (m_atEnd || (ok && m_p < m_end))
+            return ok;
+        m_failed = false;
+        m_errorAt = nullptr;
+        m_error.clear();
+        refill(m_begin + start);
+    }
+}
 
 bool Reader::literal(const char *word)
 {
@@ -367,6 +479,29 @@ QString compactText(const char *begin, const char *end)
     return QString::fromUtf8(out);
 }
 
+bool Reader::tagString(QString &out)
+{
+    constexpr qsizetype longestShared = 64;
+    constexpr size_t mostShared = 4096;
+    StringSpan span;
+    if (!scanString(span))
+        return false;
+    const std::string_view bytes(span.begin, size_t(span.end - span.begin));
+    if (span.escapes || qsizetype(bytes.size()) > longestShared) {
+        out = decode(span);
+        return true;
+    }
+    const auto found = m_tags.find(bytes);
+    if (found != m_tags.end()) {
+        out = found->second;
+        return true;
+    }
+    out = decode(span);
+    if (m_tags.size() < mostShared)
+        m_tags.emplace(std::string(bytes), out);
+    return true;
+}
+
 // One element of "tags" as text; see integerTagText and doubleTagText for numbers.
 bool Reader::tagText(QString &out)
 {
@@ -376,7 +511,7 @@ bool Reader::tagText(QString &out)
     const char *start = m_p;
     switch (*m_p) {
     case '"':
-        return string(out);
+        return tagString(out);
     case 't':
         out = QStringLiteral("true");
         return literal("true");
@@ -517,40 +652,41 @@ PromptJson::ReadResult Reader::read()
 
     if (m_end - m_p >= 3 && std::memcmp(m_p, "\xef\xbb\xbf", 3) == 0)
         m_p += 3; // a byte order mark
-    skipWhiteSpace();
+    skipWhiteSpaceAcrossPieces();
     bool ok;
     if (m_p < m_end && *m_p == '[') {
         ++m_p;
-        skipWhiteSpace();
+        skipWhiteSpaceAcrossPieces();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
             ok = true;
         } else {
             for (int index = 1;; ++index) {
-                skipWhiteSpace();
-                if (m_p < m_end && *m_p == '{' && converting) {
-                    PromptFields fields;
-                    ok = object(fields);
-                    if (ok) {
-                        try {
-                            m_sink(promptFromFields(std::move(fields)));
-                        } catch (const PromptFormatError &error) {
-                            converting = false;
-                            conversionError = QStringLiteral("element %1: %2")
-                                                  .arg(index)
-                                                  .arg(QString::fromUtf8(error.what()));
-                        }
-                    }
-                } else {
-                    if (converting && m_p < m_end) {
-                        converting = false;
-                        conversionError = QStringLiteral("element %1 is not an object").arg(index);
-                    }
-                    ok = skipValue(1);
-                }
+                PromptFields fields;
+                bool isObject = false;
+                ok = whole([&] {
+                    skipWhiteSpace();
+                    isObject = m_p < m_end && *m_p == '{' && converting;
+                    if (!isObject)
+                        return skipValue(1);
+                    fields = PromptFields();
+                    return object(fields);
+                });
                 if (!ok)
                     break;
-                skipWhiteSpace();
+                if (isObject) {
+                    try {
+                        m_sink(promptFromFields(std::move(fields)));
+                    } catch (const PromptFormatError &error) {
+                        converting = false;
+                        conversionError = QStringLiteral("element %1: %2")
+                                              .arg(index)
+                                              .arg(QString::fromUtf8(error.what()));
+                    }
+                } else if (converting) {
+                    converting = false;
+                    conversionError = QStringLiteral("element %1 is not an object").arg(index);
+                }
                 if (m_p < m_end && *m_p == ',') {
                     ++m_p;
                     continue;
@@ -560,14 +696,14 @@ PromptJson::ReadResult Reader::read()
             }
         }
     } else {
-        ok = skipValue(0);
+        ok = whole([this] { return skipValue(0); });
         if (ok && converting) {
             converting = false;
             conversionError = QStringLiteral("the JSON value is not an array");
         }
     }
     if (ok) {
-        skipWhiteSpace();
+        skipWhiteSpaceAcrossPieces();
         if (m_p < m_end)
             ok = fail(m_p, "unexpected text after the JSON value");
     }
@@ -575,17 +711,9 @@ PromptJson::ReadResult Reader::read()
     if (m_failed) {
         result.prompts.clear();
         result.error = m_error;
-        // 1-based line, and column in characters.
-        result.errorLine = 1;
-        result.errorColumn = 1;
-        for (const char *p = m_begin; p < m_errorAt; ++p) {
-            if (*p == '\n') {
-                ++result.errorLine;
-                result.errorColumn = 1;
-            } else if ((uchar(*p) & 0xc0) != 0x80) {
-                ++result.errorColumn;
-            }
-        }
+        result.errorLine = m_lineAtBegin;
+        result.errorColumn = m_columnAtBegin;
+        advancePlace(m_begin, m_errorAt, result.errorLine, result.errorColumn);
         return result;
     }
     result.complete = converting;
@@ -610,6 +738,17 @@ ReadResult readArray(const QByteArray &utf8)
 ReadResult readArray(const QByteArray &utf8, const PromptSink &sink)
 {
     return Reader(utf8, sink).read();
+}
+
+ReadResult readArray(QIODevice &device, qsizetype pieceSize)
+{
+    QList<Prompt> prompts;
+    ReadResult result =
+        Reader(device, pieceSize, [&prompts](Prompt &&prompt) { prompts.append(std::move(prompt)); })
+            .read();
+    if (result.errorLine == 0)
+        result.prompts = std::move(prompts); // a syntax error leaves no prompts
+    return result;
 }
 
 } // namespace PromptJson

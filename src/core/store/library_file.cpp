@@ -7,16 +7,14 @@
 
 namespace {
 
-enum class Access { Read, Map };
-
-// The whole content of an open file. Mapping spares copying a large file into fresh memory,
-// but a file cut short by another program while mapped ends the process, so only one-shot
-// readers map. Files that cannot be mapped (empty ones, pipes) are read. False on a read
-// error.
-bool contentOf(QFile &file, Access access, QByteArray *bytes)
+// The whole content of an open file, for one-shot readers. Mapping spares copying a large
+// file into fresh memory, but a file cut short by another program while mapped ends the
+// process, so the app's own load reads piece by piece instead. Files that cannot be mapped
+// (empty ones, pipes) are read. False on a read error.
+bool mappedContent(QFile &file, QByteArray *bytes)
 {
     const qint64 size = file.size();
-    if (access == Access::Map && size > 0) {
+    if (size > 0) {
         if (const uchar *mapped = file.map(0, size)) {
             *bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
             return true;
@@ -24,15 +22,6 @@ bool contentOf(QFile &file, Access access, QByteArray *bytes)
     }
     *bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
-}
-
-// Opens the file at path and takes its content; fills error when it exists but cannot be read.
-bool openAndRead(QFile &file, Access access, QByteArray *bytes, QString *error)
-{
-    if (file.open(QIODevice::ReadOnly) && contentOf(file, access, bytes))
-        return true;
-    *error = QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString());
-    return false;
 }
 
 } // namespace
@@ -44,12 +33,16 @@ LibraryFile::LoadResult LibraryFile::load(const QString &path)
     if (!file.exists())
         return result;
     result.exists = true;
-    QByteArray bytes;
-    if (!openAndRead(file, Access::Read, &bytes, &result.error)) {
+    // Read piece by piece: a copy of a large file in fresh memory would cost more than its
+    // parsing. The file is not mapped: one cut short by another program would end the app.
+    PromptJson::ReadResult read;
+    if (file.open(QIODevice::ReadOnly))
+        read = PromptJson::readArray(file);
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString());
         m_unreadPath = path;
         return result;
     }
-    PromptJson::ReadResult read = PromptJson::readArray(bytes);
     result.complete = read.complete;
     result.error = read.error;
     result.prompts = std::move(read.prompts);
@@ -66,8 +59,10 @@ LibraryFile::ScanResult LibraryFile::scan(const QString &path, const PromptJson:
         return result;
     result.exists = true;
     QByteArray bytes;
-    if (!openAndRead(file, Access::Map, &bytes, &result.error))
+    if (!file.open(QIODevice::ReadOnly) || !mappedContent(file, &bytes)) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString());
         return result;
+    }
     const PromptJson::ReadResult read = PromptJson::readArray(bytes, sink);
     result.complete = read.complete;
     result.error = read.error;

@@ -34,15 +34,6 @@ QString searchText(const Prompt &prompt)
     return lowerCased(std::move(text));
 }
 
-QStringList searchTexts(const QList<Prompt> &prompts)
-{
-    QStringList texts;
-    texts.reserve(prompts.size());
-    for (const Prompt &prompt : prompts)
-        texts.append(searchText(prompt));
-    return texts;
-}
-
 namespace {
 
 bool passesFavoritesAndTags(const Prompt &prompt, const QStringList &selectedTags,
@@ -81,21 +72,6 @@ bool Matcher::matches(const Prompt &prompt) const
 {
     return passesFavoritesAndTags(prompt, m_selectedTags, m_onlyFavorites)
            && (m_needle.isEmpty() || searchText(prompt).contains(m_needle));
-}
-
-QList<Prompt> filter(const QList<Prompt> &prompts, const QStringList &searchTexts,
-                     const QString &query, const QStringList &selectedTags,
-                     bool onlyFavorites)
-{
-    const Matcher matcher(query, selectedTags, onlyFavorites);
-    if (!matcher.isActive())
-        return prompts;
-    QList<Prompt> result;
-    for (qsizetype i = 0; i < prompts.size(); ++i) {
-        if (matcher.matches(prompts.at(i), searchTexts.at(i)))
-            result.append(prompts.at(i));
-    }
-    return result;
 }
 
 QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,

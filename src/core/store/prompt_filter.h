@@ -8,15 +8,14 @@
 #include <QStringList>
 
 // Searching, tag filtering and paging over the library, as pure functions. The store keeps
-// their results until the library or a filter changes.
+// their results until the library or a filter changes, and searches through a SearchIndex.
 namespace PromptFilter {
 
 // Title, "\n", content, "\n" and the tags joined with ",", all lower-cased.
 QString searchText(const Prompt &prompt);
-QStringList searchTexts(const QList<Prompt> &prompts);
 
-// One filter's test of single prompts: filter() applies it to the whole library, and readers
-// that see the library one prompt at a time apply it as they go.
+// One filter's test of single prompts, for readers that see the library one prompt at a time;
+// the store applies its favourites and tags part.
 class Matcher
 {
 public:
@@ -36,14 +35,9 @@ private:
 };
 
 // The prompts that pass the favourites switch, every selected tag (exact text) and the
-// trimmed, lower-cased query as a substring of their search text, in library order.
-// searchTexts holds searchText() of each prompt, at the same positions.
-QList<Prompt> filter(const QList<Prompt> &prompts, const QStringList &searchTexts,
-                     const QString &query, const QStringList &selectedTags,
-                     bool onlyFavorites);
-
-// The same result computed the plain way, lower-casing every prompt with QString::toLower
-// at every call. Kept as the reference the cached search is checked and measured against.
+// trimmed, lower-cased query as a substring of their search text, in library order,
+// computed the plain way: lower-casing every prompt with QString::toLower at every call.
+// The reference the store's indexed search (SearchIndex) is checked and measured against.
 QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,
                           const QStringList &selectedTags, bool onlyFavorites);
 

@@ -93,10 +93,10 @@ void PromptStore::init()
                 m_loadedCompletely = true;
             } else {
                 m_prompts = result.prompts;
+                textsChanged();
+                m_index.reset();
                 // The search texts follow from the worker; the library is shown first.
-                m_searchTexts = QStringList(m_prompts.size());
-                ++m_positionsGeneration;
-                computeSearchTexts();
+                buildIndexOnWorker();
                 m_loadedCompletely = result.complete;
                 m_loadError = result.error;
                 libraryChanged();
@@ -185,7 +185,9 @@ void PromptStore::add(const Prompt &prompt)
 {
     logger().info(QStringLiteral("Adding new prompt: ") + prompt.title());
     m_prompts.append(prompt);
-    m_searchTexts.append(PromptFilter::searchText(prompt));
+    if (m_index)
+        m_index->append(prompt);
+    textsChanged();
     m_page = 1;
     libraryChanged();
     notify();
@@ -200,7 +202,9 @@ void PromptStore::update(const Prompt &prompt)
         return;
     const qsizetype index = found - m_prompts.cbegin();
     m_prompts[index] = prompt;
-    m_searchTexts[index] = PromptFilter::searchText(prompt);
+    if (m_index)
+        m_index->replace(index, prompt);
+    textsChanged();
     libraryChanged();
     persist();
 }
@@ -211,8 +215,9 @@ void PromptStore::remove(const QString &id)
     for (qsizetype i = m_prompts.size() - 1; i >= 0; --i) {
         if (m_prompts.at(i).id() == id) {
             m_prompts.removeAt(i);
-            m_searchTexts.removeAt(i);
-            ++m_positionsGeneration;
+            if (m_index)
+                m_index->remove(i);
+            textsChanged();
         }
     }
     m_page = 1;
@@ -257,49 +262,83 @@ void PromptStore::libraryChanged()
     m_allTags.reset();
 }
 
+// The texts or the positions of prompts changed: searches kept for typing no longer hold,
+// and an index being made on the worker comes too late.
+void PromptStore::textsChanged()
+{
+    ++m_textsGeneration;
+    m_recentSearches.clear();
+}
+
 void PromptStore::filtersChanged()
 {
     m_viewsValid = false;
 }
 
-void PromptStore::computeSearchTexts()
+void PromptStore::buildIndexOnWorker()
 {
     const QList<Prompt> snapshot = m_prompts;
-    const quint64 generation = m_positionsGeneration;
+    const quint64 generation = m_textsGeneration;
     runOnWorker([this, snapshot, generation] {
-        const QStringList texts = PromptFilter::searchTexts(snapshot);
-        QMetaObject::invokeMethod(this, [this, texts, generation] {
-            if (generation != m_positionsGeneration)
-                return; // positions moved meanwhile; missing texts are made when needed
-            for (qsizetype i = 0; i < texts.size() && i < m_searchTexts.size(); ++i) {
-                if (m_searchTexts.at(i).isNull())
-                    m_searchTexts[i] = texts.at(i);
-            }
+        auto index = std::make_shared<SearchIndex>(snapshot);
+        QMetaObject::invokeMethod(this, [this, index, generation] {
+            if (generation == m_textsGeneration && !m_index)
+                m_index = std::move(*index);
         });
     });
 }
 
-// A search right after loading may come before the worker's texts: make the missing ones.
-void PromptStore::fillMissingSearchTexts() const
+// A search right after loading may come before the worker's index: then it is made here.
+const SearchIndex &PromptStore::index() const
 {
-    for (qsizetype i = 0; i < m_searchTexts.size(); ++i) {
-        if (m_searchTexts.at(i).isNull())
-            m_searchTexts[i] = PromptFilter::searchText(m_prompts.at(i));
-    }
+    if (!m_index)
+        m_index.emplace(m_prompts);
+    return *m_index;
 }
 
 void PromptStore::ensureViews() const
 {
     if (m_viewsValid)
         return;
-    if (!m_query.trimmed().isEmpty())
-        fillMissingSearchTexts();
-    m_filterActive = m_onlyFavorites || !m_selectedTags.isEmpty() || !m_query.trimmed().isEmpty();
-    m_filtered = m_filterActive ? PromptFilter::filter(m_prompts, m_searchTexts, m_query,
-                                                       m_selectedTags, m_onlyFavorites)
-                                : QList<Prompt>();
-    m_paged = PromptFilter::page(m_filterActive ? m_filtered : m_prompts, m_page, pageSize());
+    const QByteArray needle = SearchIndex::needle(m_query);
+    m_filterActive = m_onlyFavorites || !m_selectedTags.isEmpty() || !needle.isEmpty();
+    m_filteredPositions.clear();
+    m_filtered.reset();
+    if (m_filterActive) {
+        // The text first, from the index; then the favourites switch and the tags.
+        const PromptFilter::Matcher favoritesAndTags(QString(), m_selectedTags, m_onlyFavorites);
+        if (needle.isEmpty()) {
+            for (qsizetype i = 0; i < m_prompts.size(); ++i) {
+                if (favoritesAndTags.matches(m_prompts.at(i), QString()))
+                    m_filteredPositions.append(int(i));
+            }
+        } else {
+            const SearchIndex::Positions &found = m_recentSearches.matches(index(), needle);
+            if (!favoritesAndTags.isActive()) {
+                m_filteredPositions = found;
+            } else {
+                for (const int i : found) {
+                    if (favoritesAndTags.matches(m_prompts.at(i), QString()))
+                        m_filteredPositions.append(i);
+                }
+            }
+        }
+    }
+    m_paged = pageOfFiltered();
     m_viewsValid = true;
+}
+
+QList<Prompt> PromptStore::pageOfFiltered() const
+{
+    if (!m_filterActive)
+        return PromptFilter::page(m_prompts, m_page, pageSize());
+    const qsizetype start = qsizetype(m_page - 1) * pageSize();
+    QList<Prompt> page;
+    for (qsizetype i = std::max<qsizetype>(start, 0);
+         i < std::min(start + pageSize(), m_filteredPositions.size()); ++i) {
+        page.append(m_prompts.at(m_filteredPositions.at(i)));
+    }
+    return page;
 }
 
 const QList<Prompt> &PromptStore::filtered() const
@@ -307,7 +346,22 @@ const QList<Prompt> &PromptStore::filtered() const
     ensureViews();
     // Without a filter the library itself is the result. Keeping no second handle on it
     // spares a copy of the whole list at the next edit.
-    return m_filterActive ? m_filtered : m_prompts;
+    if (!m_filterActive)
+        return m_prompts;
+    if (!m_filtered) {
+        QList<Prompt> filtered;
+        filtered.reserve(m_filteredPositions.size());
+        for (const int i : std::as_const(m_filteredPositions))
+            filtered.append(m_prompts.at(i));
+        m_filtered = std::move(filtered);
+    }
+    return *m_filtered;
+}
+
+int PromptStore::filteredCount() const
+{
+    ensureViews();
+    return int(m_filterActive ? m_filteredPositions.size() : m_prompts.size());
 }
 
 const QList<Prompt> &PromptStore::paged() const
@@ -318,7 +372,7 @@ const QList<Prompt> &PromptStore::paged() const
 
 int PromptStore::totalPages() const
 {
-    return PromptFilter::totalPages(filtered().size(), pageSize());
+    return PromptFilter::totalPages(filteredCount(), pageSize());
 }
 
 const QStringList &PromptStore::allTags() const
@@ -375,7 +429,7 @@ void PromptStore::setPage(int n)
 {
     const int last = totalPages();
     m_page = std::clamp(n, 1, last);
-    m_paged = PromptFilter::page(filtered(), m_page, pageSize());
+    m_paged = pageOfFiltered();
     notify();
 }
 
@@ -432,23 +486,23 @@ QFuture<bool> PromptStore::importJson(const QString &text)
     promise->start();
     runOnWorker([this, text, promise] {
         PromptJson::ReadResult read;
-        QStringList texts;
+        auto index = std::make_shared<SearchIndex>();
         try {
             read = PromptJson::readArray(text.toUtf8());
             if (read.complete)
-                texts = PromptFilter::searchTexts(read.prompts);
+                *index = SearchIndex(read.prompts);
         } catch (const std::exception &) {
             read = {}; // too large to hold: rejected like any unreadable text
         }
-        QMetaObject::invokeMethod(this, [this, read = std::move(read), texts, promise] {
+        QMetaObject::invokeMethod(this, [this, read = std::move(read), index, promise] {
             if (!read.complete) {
                 promise->addResult(false);
                 promise->finish();
                 return;
             }
             m_prompts = read.prompts;
-            m_searchTexts = texts;
-            ++m_positionsGeneration;
+            textsChanged();
+            m_index = std::move(*index);
             m_page = 1;
             libraryChanged();
             persist([this, promise] {

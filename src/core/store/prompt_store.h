@@ -3,7 +3,9 @@
 #include "export_result.h"
 #include "library_file.h"
 #include "models/prompt.h"
+#include "recent_searches.h"
 #include "search_controller.h"
+#include "search_index.h"
 
 #include <QFuture>
 #include <QList>
@@ -75,7 +77,7 @@ public:
     const QList<Prompt> &filtered() const;
     const QList<Prompt> &paged() const;
     int totalPages() const;
-    int filteredCount() const { return int(filtered().size()); }
+    int filteredCount() const;
     int promptCount() const { return int(m_prompts.size()); }
     const QStringList &allTags() const;
 
@@ -112,23 +114,27 @@ signals:
 private:
     void notify();
     void libraryChanged();
+    void textsChanged();
     void filtersChanged();
     void persist(std::function<void()> afterNotify = {});
     void debouncedSave();
     void finishSave(const LibraryFile::SaveResult &result);
     void runOnWorker(std::function<void()> job);
     void ensureViews() const;
-    void computeSearchTexts();
-    void fillMissingSearchTexts() const;
+    void buildIndexOnWorker();
+    const SearchIndex &index() const;
+    QList<Prompt> pageOfFiltered() const;
 
     PathProvider m_libraryFile;
     PathProvider m_exportFolder;
     Clipboard *m_clipboard;
 
     QList<Prompt> m_prompts;
-    // PromptFilter::searchText of each prompt, same positions; a null text is not made yet.
-    mutable QStringList m_searchTexts;
-    quint64 m_positionsGeneration = 0; // counts changes that move prompts to other positions
+    // The search texts of m_prompts, same positions; made on the worker after loading, or
+    // here when a search comes first.
+    mutable std::optional<SearchIndex> m_index;
+    quint64 m_textsGeneration = 0; // counts changes of the library's texts or positions
+    mutable RecentSearches m_recentSearches;
     SearchController *m_searchController;
     QString m_query;
     QStringList m_selectedTags;
@@ -142,7 +148,8 @@ private:
     // Views computed once per change of the library or the filters.
     mutable bool m_viewsValid = false;
     mutable bool m_filterActive = false;
-    mutable QList<Prompt> m_filtered;
+    mutable SearchIndex::Positions m_filteredPositions; // when a filter is active
+    mutable std::optional<QList<Prompt>> m_filtered;    // made from them when asked for
     mutable QList<Prompt> m_paged;
     mutable std::optional<QStringList> m_allTags;
 
