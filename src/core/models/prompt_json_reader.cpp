@@ -14,9 +14,9 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -105,6 +105,8 @@ private:
     bool skipValue(int depth);
 
     bool field(PromptFields::Field &field);
+    using TimeText = std::array<char16_t, 48>;
+    bool timeField(PromptFields::Field &field, TimeText &text);
     bool tags(PromptFields &fields);
     bool tagText(QString &out);
     bool tagString(QString &out);
@@ -132,23 +134,34 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
     std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> m_tags;
+
+    // The texts of the two times of the object being read; see timeField.
+    TimeText m_createdAtText;
+    TimeText m_updatedAtText;
 };
 
 // Moves line and column (1-based, the column in characters) over the bytes. Every byte of a
-// file read in pieces passes here once, so the counting is done in plain loops the compiler
-// can vectorize.
+// file read in pieces passes here once, so characters are counted eight bytes at a time.
 void advancePlace(const char *from, const char *to, int &line, int &column)
 {
     const char *lineStart = from;
-    const qsizetype newLines = std::count(from, to, '\n');
-    if (newLines > 0) {
-        line += int(newLines);
-        column = 1;
-        lineStart = std::find(std::make_reverse_iterator(to), std::make_reverse_iterator(from), '\n')
-                        .base();
+    for (const char *p = from; (p = static_cast<const char *>(std::memchr(p, '\n', size_t(to - p))));) {
+        ++line;
+        lineStart = ++p;
     }
+    if (lineStart != from)
+        column = 1;
+    // A character is a byte that does not continue one (10xxxxxx).
     qsizetype continuationBytes = 0;
-    for (const char *p = lineStart; p < to; ++p)
+    const char *p = lineStart;
+    for (; to - p >= 8; p += 8) {
+        quint64 x;
+        std::memcpy(&x, p, 8);
+        // Bit 7 of each byte set for a continuation byte; then the eight bits summed.
+        const quint64 marks = (x & ~(x << 1) & 0x8080808080808080ULL) >> 7;
+        continuationBytes += qsizetype((marks * 0x0101010101010101ULL) >> 56);
+    }
+    for (; p < to; ++p)
         continuationBytes += (uchar(*p) & 0xc0) == 0x80;
     column += int((to - lineStart) - continuationBytes);
 }
@@ -456,6 +469,28 @@ bool Reader::field(PromptFields::Field &field)
     return skipValue(1);
 }
 
+// A time's text is only parsed, never kept: plain ASCII text, the usual case, is widened into
+// text instead of a new string on the heap. The field refers to text, which holds it until
+// the prompt is made from the fields, before the next element is read.
+bool Reader::timeField(PromptFields::Field &field, TimeText &text)
+{
+    skipWhiteSpace();
+    if (m_p >= m_end || *m_p != '"')
+        return this->field(field);
+    StringSpan span;
+    if (!scanString(span))
+        return false;
+    field.kind = Kind::Text;
+    const qsizetype length = span.end - span.begin;
+    if (span.escapes || !span.ascii || length > qsizetype(text.size())) {
+        field.text = decode(span);
+        return true;
+    }
+    std::copy(span.begin, span.end, text.begin());
+    field.text = QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), length);
+    return true;
+}
+
 // Compact JSON text of a nested value: the source without white space between tokens.
 QString compactText(const char *begin, const char *end)
 {
@@ -623,9 +658,9 @@ bool Reader::object(PromptFields &fields)
         } else if (key == "tags") {
             ok = tags(fields);
         } else if (key == "createdAt") {
-            ok = field(fields.createdAt);
+            ok = timeField(fields.createdAt, m_createdAtText);
         } else if (key == "updatedAt") {
-            ok = field(fields.updatedAt);
+            ok = timeField(fields.updatedAt, m_updatedAtText);
         } else if (key == "favorite") {
             skipWhiteSpace();
             fields.favorite = m_p < m_end && *m_p == 't';
