@@ -49,6 +49,7 @@ private slots:
     void searchTextLowerCasesAsQtDoes();
     void favouritesSwitchLeavesPageBeyondTheEnd();
     void cachedViewsMatchAPlainScanAfterEveryChange();
+    void editsWhileTheIndexIsMadeAreSearched();
     void pageModelFollowsTheStore();
 
 private:
@@ -390,6 +391,25 @@ void TestPromptStoreViews::cachedViewsMatchAPlainScanAfterEveryChange()
             return;
     }
     store.flushPendingSaves();
+}
+
+// The search index is made on the worker after loading; edits that come before it arrives
+// must still be found once it is there.
+void TestPromptStoreViews::editsWhileTheIndexIsMadeAreSearched()
+{
+    PromptStore &store = load(numbered(600));
+    store.add(prompt("Added ÄRGER"));
+    store.update(store.prompts().at(5).copyWith({.title = QStringLiteral("Edited ärger")}));
+    store.remove(store.prompts().at(0).id());
+    for (int round = 0; round < 3; ++round) {
+        store.flushPendingSaves(); // waits for the worker
+        QCoreApplication::processEvents();
+    }
+    store.setQuery(QStringLiteral("ärger"));
+    QCOMPARE(store.filtered(), PromptFilter::filterNaive(store.prompts(), "ärger", {}, false));
+    QCOMPARE(store.filteredCount(), 2);
+    store.setQuery(QStringLiteral("Prompt 1"));
+    QCOMPARE(store.filtered(), PromptFilter::filterNaive(store.prompts(), "Prompt 1", {}, false));
 }
 
 void TestPromptStoreViews::pageModelFollowsTheStore()

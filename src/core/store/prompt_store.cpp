@@ -282,8 +282,12 @@ void PromptStore::buildIndexOnWorker()
     runOnWorker([this, snapshot, generation] {
         auto index = std::make_shared<SearchIndex>(snapshot);
         QMetaObject::invokeMethod(this, [this, index, generation] {
-            if (generation == m_textsGeneration && !m_index)
+            if (m_index)
+                return; // a search came first and made it
+            if (generation == m_textsGeneration)
                 m_index = std::move(*index);
+            else
+                buildIndexOnWorker(); // the library changed meanwhile: again, from it as it is
         });
     });
 }
