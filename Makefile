@@ -34,7 +34,10 @@ package: setup
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) --parallel $(JOBS)
 	cd $(RELEASE_DIR) && cpack
-	@ls -l $(RELEASE_DIR)/quipkeeper_*_amd64.deb
+	@# The same package under the name the self-update downloads.
+	@cd $(RELEASE_DIR) && for deb in quipkeeper_*_amd64.deb; do \
+	  version=$${deb#quipkeeper_}; cp $$deb Quipkeeper-linux-v$${version%_amd64.deb}.deb; done
+	@ls -l $(RELEASE_DIR)/*.deb
 
 bench: setup
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIPKEEPER_BUILD_BENCH=ON

@@ -4,7 +4,7 @@ if(APPLE OR NOT UNIX)
   return() # macOS: macdeployqt and a disk image, see the README
 endif()
 
-set(QUIPKEEPER_PACKAGE_MAINTAINER "Quipkeeper developers <support@quipkeeper.com>" CACHE STRING
+set(QUIPKEEPER_PACKAGE_MAINTAINER "Quipkeeper developers <${QUIPKEEPER_FEEDBACK_EMAIL}>" CACHE STRING
   "The Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
