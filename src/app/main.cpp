@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "navigation_tracker.h"
 #include "posthog_navigator_observer.h"
 #include "quit_on_signal.h"
@@ -8,7 +9,6 @@
 #include "store/library_lock.h"
 #include "store/prompt_store.h"
 
-#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -22,20 +22,19 @@ Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUIPKEEPER_VERSION));
+    if (CommandLine::asksForText(argc, argv)) {
+        QCoreApplication textOnly(argc, argv); // no display needed
+        CommandLine::process(textOnly);
+    }
+
+    QGuiApplication app(argc, argv);
     // The desktop entry's name (the Wayland app id) and the icon it shows; the X11 window class
     // is the application name, "Quipkeeper", as the entry's StartupWMClass says.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quipkeeper.Quipkeeper"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quipkeeper.png")));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A desktop library of text prompts for AI assistants."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app); // --help and --version print their text and end the process here
+    CommandLine::process(app);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     // One window per user and library: a second start shows the first window and ends here,

@@ -1,0 +1,16 @@
+#pragma once
+
+class QCoreApplication;
+
+// The app's own options, --help and --version. Both are answered before the window system is
+// reached, so they also work without a display (over ssh, in a package check).
+class CommandLine
+{
+public:
+    // Whether the arguments ask for a text answer (help or version) rather than the window.
+    static bool asksForText(int argc, char *argv[]);
+
+    // Answers --help and --version, or a wrong option, and ends the process there; returns when
+    // the window is to start.
+    static void process(const QCoreApplication &app);
+};
