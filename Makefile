@@ -5,6 +5,7 @@
 # make package: a release build and its Debian package, quipkeeper_<version>_amd64.deb.
 
 RELEASE_DIR ?= build/release
+PACKAGE_DIR ?= build/package
 TEST_DIR ?= build/test
 BENCH_DIR ?= build/bench
 FUZZ_DIR ?= build/fuzz
@@ -23,21 +24,25 @@ run: build
 	@bash scripts/start $(RELEASE_DIR)/src/quipkeeper
 
 test: setup
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUIPKEEPER_BUILD_TESTS=ON
+	@# No install dependency on "all": the package check's CPack run then builds nothing again.
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUIPKEEPER_BUILD_TESTS=ON \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 	@if command -v dpkg-deb >/dev/null; then bash packaging/check-package $(TEST_DIR); \
 	else echo "dpkg-deb not found: package check skipped"; fi
 	$(MAKE) fuzz
 
+# Ninja: with Qt 6.4's QML modules the Makefile generator rebuilds part of the app on every
+# build, which CPack's own pre-install build would repeat.
 package: setup
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(RELEASE_DIR) --parallel $(JOBS)
-	cd $(RELEASE_DIR) && cpack
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(PACKAGE_DIR) --parallel $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
 	@# The same package under the name the self-update downloads.
-	@cd $(RELEASE_DIR) && for deb in quipkeeper_*_amd64.deb; do \
+	@cd $(PACKAGE_DIR) && for deb in quipkeeper_*_amd64.deb; do \
 	  version=$${deb#quipkeeper_}; cp $$deb Quipkeeper-linux-v$${version%_amd64.deb}.deb; done
-	@ls -l $(RELEASE_DIR)/*.deb
+	@ls -l $(PACKAGE_DIR)/*.deb
 
 bench: setup
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIPKEEPER_BUILD_BENCH=ON

@@ -36,6 +36,7 @@ void TestStartup::commandLine_data()
     QTest::addColumn<QStringList>("expectedParts");
 
     QTest::newRow("version") << "--version" << QStringList{"Quipkeeper " QUIPKEEPER_VERSION};
+    QTest::newRow("short version") << "-v" << QStringList{"Quipkeeper " QUIPKEEPER_VERSION};
     QTest::newRow("help") << "--help" << QStringList{"Usage:", "--help", "--version"};
 }
 
@@ -45,8 +46,12 @@ void TestStartup::commandLine()
     QFETCH(QStringList, expectedParts);
 
     TempHome home;
+    // Answered without a display: no platform plugin is needed for text.
+    QProcessEnvironment env = environment(home);
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
     QProcess app;
-    app.setProcessEnvironment(environment(home));
+    app.setProcessEnvironment(env);
     app.start(QUIPKEEPER_APP_PATH, {option});
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
