@@ -32,6 +32,7 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString editAction READ editAction NOTIFY languageChanged)
     Q_PROPERTY(QString duplicateAction READ duplicateAction NOTIFY languageChanged)
     Q_PROPERTY(QString deleteAction READ deleteAction NOTIFY languageChanged)
+    Q_PROPERTY(QString moreActionsLabel READ moreActionsLabel NOTIFY languageChanged)
     Q_PROPERTY(QString deletePromptTitle READ deletePromptTitle NOTIFY languageChanged)
     Q_PROPERTY(QString okAction READ okAction NOTIFY languageChanged)
     Q_PROPERTY(QString fillVariablesTitle READ fillVariablesTitle NOTIFY languageChanged)
@@ -95,6 +96,8 @@ public:
     QString editAction() const;
     QString duplicateAction() const;
     QString deleteAction() const;
+    // The tooltip and accessible name of a card's menu button.
+    QString moreActionsLabel() const;
     QString deletePromptTitle() const;
     QString okAction() const;
     QString fillVariablesTitle() const;

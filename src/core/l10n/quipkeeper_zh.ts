@@ -113,6 +113,12 @@
     </message>
     <message>
         <location filename="app_localizations.cpp" line="45"/>
+        <source>More actions</source>
+        <comment>moreActionsLabel</comment>
+        <translation>更多操作</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp" line="45"/>
         <source>Delete Prompt</source>
         <comment>deletePromptTitle</comment>
         <translation>删除提示词</translation>
