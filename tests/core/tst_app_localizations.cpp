@@ -65,6 +65,7 @@ void TestAppLocalizations::entries_data()
     row("duplicateAction", u"Duplicate as new"_s, u"复制为新项"_s);
     row("deleteAction", u"Delete"_s, u"删除"_s);
     row("moreActionsLabel", u"More actions"_s, u"更多操作"_s);
+    row("selectAllAction", u"Select all"_s, u"全选"_s);
     row("deletePromptTitle", u"Delete Prompt"_s, u"删除提示词"_s);
     row("okAction", u"OK"_s, u"确定"_s);
     row("fillVariablesTitle", u"Fill variables"_s, u"填写变量"_s);

@@ -43,6 +43,7 @@ QString AppLocalizations::editAction() const { return tr("Edit", "editAction"); 
 QString AppLocalizations::duplicateAction() const { return tr("Duplicate as new", "duplicateAction"); }
 QString AppLocalizations::deleteAction() const { return tr("Delete", "deleteAction"); }
 QString AppLocalizations::moreActionsLabel() const { return tr("More actions", "moreActionsLabel"); }
+QString AppLocalizations::selectAllAction() const { return tr("Select all", "selectAllAction"); }
 QString AppLocalizations::deletePromptTitle() const { return tr("Delete Prompt", "deletePromptTitle"); }
 QString AppLocalizations::okAction() const { return tr("OK", "okAction"); }
 QString AppLocalizations::fillVariablesTitle() const { return tr("Fill variables", "fillVariablesTitle"); }

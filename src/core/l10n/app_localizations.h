@@ -33,6 +33,7 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString duplicateAction READ duplicateAction NOTIFY languageChanged)
     Q_PROPERTY(QString deleteAction READ deleteAction NOTIFY languageChanged)
     Q_PROPERTY(QString moreActionsLabel READ moreActionsLabel NOTIFY languageChanged)
+    Q_PROPERTY(QString selectAllAction READ selectAllAction NOTIFY languageChanged)
     Q_PROPERTY(QString deletePromptTitle READ deletePromptTitle NOTIFY languageChanged)
     Q_PROPERTY(QString okAction READ okAction NOTIFY languageChanged)
     Q_PROPERTY(QString fillVariablesTitle READ fillVariablesTitle NOTIFY languageChanged)
@@ -98,6 +99,8 @@ public:
     QString deleteAction() const;
     // The tooltip and accessible name of a card's menu button.
     QString moreActionsLabel() const;
+    // The context menu of a card's content.
+    QString selectAllAction() const;
     QString deletePromptTitle() const;
     QString okAction() const;
     QString fillVariablesTitle() const;

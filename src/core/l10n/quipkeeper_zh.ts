@@ -118,6 +118,12 @@
         <translation>更多操作</translation>
     </message>
     <message>
+        <location filename="app_localizations.cpp" line="46"/>
+        <source>Select all</source>
+        <comment>selectAllAction</comment>
+        <translation>全选</translation>
+    </message>
+    <message>
         <location filename="app_localizations.cpp" line="45"/>
         <source>Delete Prompt</source>
         <comment>deletePromptTitle</comment>

@@ -44,6 +44,8 @@ QtObject {
     // Behind the pages, and the 1-unit line around text fields and cards.
     readonly property color pageBackground: "#F8FAFD"
     readonly property color fieldOutline: "#E6ECF2"
+    // The filled star of a favourite prompt.
+    readonly property color favorite: "#E8A200"
 
     readonly property real fieldRadius: 12
     readonly property real cardRadius: 16
@@ -102,6 +104,7 @@ QtObject {
         "star_border": 0xe83a,
         "system_update": 0xe62a,
         "translate": 0xe8e2,
+        "tune": 0xe429,
         "upload": 0xf09b,
         "download": 0xf090
     })

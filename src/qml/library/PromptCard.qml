@@ -1,0 +1,216 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quipkeeper
+
+// One prompt of the library page: its title with the favourite and menu buttons, the whole
+// content, the tags and the time, and the two copy buttons. Every action works on the prompt
+// as it was when the card was made and goes through the store; the card keeps no state.
+//
+// A store call makes the page rebuild its cards at once, and a dialog may answer after this
+// card is gone: every action reads what it needs before the first store call or dialog, and
+// touches the card afterwards only after Liveness.isAlive.
+AppCard {
+    id: card
+
+    // The roles of PromptStore.currentPage.
+    required property var prompt
+    required property string promptId
+    required property string title
+    required property string content
+    required property var tags
+    required property bool favorite
+
+    objectName: "card-" + promptId
+    Accessible.role: Accessible.Grouping
+    Accessible.name: title
+
+    function copy() {
+        const id = card.promptId
+        const content = card.content
+        if (!AppClipboard.setText(content))
+            return
+        MessageCenter.show(AppLocalizations.copiedToClipboard)
+        Analytics.capture("prompt_copied", {prompt_id: id, content_length: content.length})
+    }
+
+    function copyWithVariables() {
+        const self = card
+        const id = card.promptId
+        Analytics.capture("prompt_variable_copy_started", {prompt_id: id})
+        Dialogs.askFillVariables(card.content, function(text) {
+            if (text === null || !AppClipboard.setText(text))
+                return
+            if (Liveness.isAlive(self))
+                MessageCenter.show(AppLocalizations.variablesReplacedAndCopied)
+            Analytics.capture("prompt_variable_copied", {prompt_id: id, content_length: text.length})
+        })
+    }
+
+    function toggleFavorite() {
+        const id = card.promptId
+        const favorited = !card.favorite
+        PromptStore.toggleFavorite(id)
+        Analytics.capture("prompt_favorite_toggled", {prompt_id: id, favorited: favorited})
+    }
+
+    function edit() {
+        const id = card.promptId
+        Analytics.capture("prompt_edit_started", {prompt_id: id})
+        Dialogs.askEditor(card.prompt, function(edited) {
+            if (edited === null)
+                return
+            PromptActions.update(edited)
+            Analytics.capture("prompt_edited", {prompt_id: id})
+        })
+    }
+
+    function duplicate() {
+        const id = card.promptId
+        PromptActions.duplicate(card.prompt)
+        Analytics.capture("prompt_duplicated", {prompt_id: id})
+    }
+
+    function remove() {
+        const id = card.promptId
+        Dialogs.askConfirm(AppLocalizations.deletePromptTitle,
+                           AppLocalizations.deletePromptConfirm(card.title), function(yes) {
+            if (!yes)
+                return
+            PromptStore.remove(id)
+            Analytics.capture("prompt_deleted", {prompt_id: id})
+        })
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        RowLayout {
+            spacing: 4
+            Layout.fillWidth: true
+
+            InfoLabel {
+                objectName: "cardTitle"
+                Layout.fillWidth: true
+                text: card.title
+                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+
+            IconButton {
+                objectName: "favoriteButton"
+                iconName: card.favorite ? "star" : "star_border"
+                iconColor: card.favorite ? Theme.favorite : Theme.contentOnSurfaceVariant
+                ToolTip.text: card.favorite ? AppLocalizations.undoFavoriteLabel
+                                            : AppLocalizations.favoriteLabel
+                onClicked: card.toggleFavorite()
+            }
+
+            IconButton {
+                id: moreButton
+                objectName: "moreButton"
+                iconName: "more_vert"
+                ToolTip.text: AppLocalizations.moreActionsLabel
+                onClicked: menu.popup(moreButton, 0, moreButton.height)
+
+                AppMenu {
+                    id: menu
+                    objectName: "cardMenu"
+
+                    MenuItem {
+                        objectName: "editItem"
+                        text: AppLocalizations.editAction
+                        onTriggered: card.edit()
+                    }
+                    MenuItem {
+                        objectName: "duplicateItem"
+                        text: AppLocalizations.duplicateAction
+                        onTriggered: card.duplicate()
+                    }
+                    MenuItem {
+                        objectName: "deleteItem"
+                        text: AppLocalizations.deleteAction
+                        onTriggered: card.remove()
+                    }
+                }
+            }
+        }
+
+        PromptContentView {
+            Layout.fillWidth: true
+            text: card.content
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Repeater {
+                model: card.tags
+
+                Rectangle {
+                    id: chip
+                    required property string modelData
+                    width: Math.min(chipLabel.implicitWidth + 16, card.availableWidth)
+                    height: 24
+                    radius: 8
+                    color: Theme.secondaryContainer
+
+                    InfoLabel {
+                        id: chipLabel
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        verticalAlignment: Text.AlignVCenter
+                        text: chip.modelData
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: Theme.contentOnSecondaryContainer
+                        font.pixelSize: 12
+                    }
+                }
+            }
+
+            InfoLabel {
+                objectName: "timeText"
+                height: 24
+                leftPadding: card.tags.length > 0 ? 4 : 0
+                verticalAlignment: Text.AlignVCenter
+                text: PromptTimeFormat.shortText(card.prompt)
+                color: Theme.contentOnSurfaceVariant
+                font.pixelSize: 12
+                Accessible.description: PromptTimeFormat.fullText(card.prompt)
+                ToolTip.text: PromptTimeFormat.fullText(card.prompt)
+                ToolTip.visible: timeHover.hovered
+                ToolTip.delay: 600
+
+                HoverHandler {
+                    id: timeHover
+                }
+            }
+        }
+
+        RowLayout {
+            spacing: 8
+
+            OutlinedButton {
+                objectName: "copyButton"
+                iconName: "content_copy"
+                text: AppLocalizations.copyAction
+                onClicked: card.copy()
+            }
+            OutlinedButton {
+                objectName: "replaceAndCopyButton"
+                iconName: "tune"
+                text: AppLocalizations.replaceAndCopyAction
+                onClicked: card.copyWithVariables()
+            }
+        }
+    }
+}
