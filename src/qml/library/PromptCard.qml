@@ -22,6 +22,9 @@ AppCard {
     required property var tags
     required property bool favorite
 
+    // False while a very long content is still being laid out, block by block.
+    readonly property bool contentComplete: contentView.complete
+
     objectName: "card-" + promptId
     Accessible.role: Accessible.Grouping
     Accessible.name: title
@@ -142,6 +145,7 @@ AppCard {
         }
 
         PromptContentView {
+            id: contentView
             Layout.fillWidth: true
             text: card.content
         }
