@@ -7,6 +7,7 @@
 #include "store/prompt_store.h"
 #include "temp_home.h"
 #include "update_bridge.h"
+#include "test_clipboard.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -72,6 +73,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("TestSupport"), &m_support);
         qmlRegisterSingletonInstance("QuipkeeperTest", 1, 0, "RecordingOpener", m_opener.get());
+        qmlRegisterSingletonInstance("QuipkeeperTest", 1, 0, "TestClipboard", &m_clipboard);
     }
 
 private:
@@ -110,6 +112,7 @@ private:
     std::shared_ptr<RecordingUrlOpener> m_opener;
     std::unique_ptr<LoopbackHttpServer> m_server;
     std::unique_ptr<UpdateService> m_updates;
+    TestClipboard m_clipboard;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quipkeeper_qml, Setup)

@@ -17,10 +17,23 @@ Dialog {
     property bool confirmFilled: false
     property bool showCancel: true
     property bool showConfirm: true
+    // False: the confirming button only emits confirmClicked(), and the dialog calls accept()
+    // itself once its fields are valid.
+    property bool confirmCloses: true
     // The route's name; dialogs of this application are unnamed.
     property string routeName
 
     property bool _routeOpen: false
+
+    // The buttons were clicked; Escape and a click beside the dialog emit neither.
+    signal cancelClicked()
+    signal confirmClicked()
+
+    function _confirm() {
+        confirmClicked()
+        if (confirmCloses)
+            accept()
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -66,7 +79,10 @@ Dialog {
                 objectName: "cancelButton"
                 visible: dialog.showCancel
                 text: dialog.cancelText
-                onClicked: dialog.reject()
+                onClicked: {
+                    dialog.cancelClicked()
+                    dialog.reject()
+                }
             }
 
             TextButton {
@@ -74,7 +90,7 @@ Dialog {
                 visible: dialog.showConfirm && !dialog.confirmFilled
                 text: dialog.confirmText
                 enabled: dialog.confirmEnabled
-                onClicked: dialog.accept()
+                onClicked: dialog._confirm()
             }
 
             FilledButton {
@@ -82,7 +98,7 @@ Dialog {
                 visible: dialog.showConfirm && dialog.confirmFilled
                 text: dialog.confirmText
                 enabled: dialog.confirmEnabled
-                onClicked: dialog.accept()
+                onClicked: dialog._confirm()
             }
         }
     }

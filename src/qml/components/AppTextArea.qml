@@ -3,7 +3,7 @@ import QtQuick.Controls.Material
 import Quipkeeper
 
 // The multi-line text field: the look of AppTextField for longer texts. It grows with its text
-// between minimumLines and maximumLines and scrolls beyond that.
+// between minimumLines and maximumLines and scrolls beyond that. Tab and Backtab leave it.
 ScrollView {
     id: view
 
@@ -33,6 +33,21 @@ ScrollView {
         selectionColor: Theme.primaryContainer
         selectedTextColor: Theme.contentOnPrimaryContainer
         font.pixelSize: 16
+        // Tab and Backtab move the focus on instead of typing a tab.
+        Keys.onTabPressed: (event) => {
+            event.accepted = _moveFocus(true)
+        }
+        Keys.onBacktabPressed: (event) => {
+            event.accepted = _moveFocus(false)
+        }
+
+        function _moveFocus(forward) {
+            const next = area.nextItemInFocusChain(forward)
+            if (!next || next === area)
+                return false
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            return true
+        }
 
         background: FieldFrame {
             id: frame

@@ -26,8 +26,6 @@ AppDialog {
     confirmText: AppLocalizations.okAction
     confirmFilled: true
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     InfoLabel {
         objectName: "confirmMessage"

@@ -11,6 +11,21 @@ Item {
         objectName: "pasteDialog"
     }
 
+    PromptEditorDialog {
+        id: editorDialog
+        objectName: "editorDialog"
+    }
+
+    FillVariablesDialog {
+        id: fillVariablesDialog
+        objectName: "fillVariablesDialog"
+    }
+
+    ConfirmDialog {
+        id: confirmDialog
+        objectName: "confirmDialog"
+    }
+
     // The update service's dialogs: the upgrade question, the download's progress and failure.
     UpgradeDialog {
         id: upgradeDialog
@@ -39,7 +54,8 @@ Item {
     Connections {
         target: Dialogs
         function onPasteRequested(answer) { pasteDialog.ask(answer) }
-        // The prompt editor dialog answers here once it is declared on this host.
-        function onEditorRequested(prompt, answer) { }
+        function onEditorRequested(prompt, answer) { editorDialog.ask(prompt, answer) }
+        function onFillVariablesRequested(content, answer) { fillVariablesDialog.ask(content, answer) }
+        function onConfirmRequested(title, message, answer) { confirmDialog.ask(title, message, answer) }
     }
 }

@@ -25,6 +25,12 @@ QtObject {
     // The prompt editor. prompt: a Prompt value to edit, or null for a new prompt.
     // answer(prompt): the new or edited Prompt value, or null when cancelled.
     signal editorRequested(var prompt, var answer)
+    // The fill-in dialog for a content. answer(text): the content with its placeholders filled
+    // in, or null when cancelled; a content without placeholders is answered unchanged at once,
+    // without a dialog.
+    signal fillVariablesRequested(string content, var answer)
+    // A yes/no question. answer(yes): true only for "OK".
+    signal confirmRequested(string title, string message, var answer)
 
     function askPaste(answer) {
         pasteRequested(answer)
@@ -32,5 +38,13 @@ QtObject {
 
     function askEditor(prompt, answer) {
         editorRequested(prompt, answer)
+    }
+
+    function askFillVariables(content, answer) {
+        fillVariablesRequested(content, answer)
+    }
+
+    function askConfirm(title, message, answer) {
+        confirmRequested(title, message, answer)
     }
 }

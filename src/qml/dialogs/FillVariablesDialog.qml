@@ -41,8 +41,6 @@ AppDialog {
     confirmCloses: false
     onConfirmClicked: generate()
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     FillVariablesForm {
         id: form

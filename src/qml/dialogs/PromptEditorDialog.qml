@@ -43,8 +43,6 @@ AppDialog {
     // The content is 720 wide, narrower when the window leaves less room.
     width: Math.min(720 + leftPadding + rightPadding, (parent ? parent.width : 800) - 48)
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     PromptEditorForm {
         id: form

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app_clipboard.h"
+#include "platform/clipboard.h"
+
+#include <QObject>
+
+// For the screens' failure paths: `TestClipboard.refusing = true` makes every clipboard write
+// of the app fail until it is set back to false.
+class TestClipboard : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool refusing READ refusing WRITE setRefusing NOTIFY refusingChanged)
+
+public:
+    using QObject::QObject;
+
+    bool refusing() const { return m_refusing; }
+    void setRefusing(bool refusing)
+    {
+        if (m_refusing == refusing)
+            return;
+        m_refusing = refusing;
+        AppClipboard::instance()->setBackend(refusing ? &m_refusingClipboard : nullptr);
+        emit refusingChanged();
+    }
+
+signals:
+    void refusingChanged();
+
+private:
+    struct RefusingClipboard : Clipboard
+    {
+        bool setText(const QString &, QString *error) override
+        {
+            if (error)
+                *error = QStringLiteral("The clipboard refused the text");
+            return false;
+        }
+    };
+
+    bool m_refusing = false;
+    RefusingClipboard m_refusingClipboard;
+};
