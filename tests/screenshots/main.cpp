@@ -37,7 +37,18 @@ const Case cases[] = {
      "Dialogs.askPaste(function(text) {});"
      "Shots.find('pasteField').text = '[{\"id\": \"3f2b8c1e\", \"title\": \"Weekly report\", "
      "\"content\": \"Summarise {notes} for {audience}\", \"tags\": [\"work\"]}]'"},
-    {"empty", "Shots.find('pasteDialog').close(); PromptActions.importJson('[]', function() {})"},
+    {"card-menu", "Shots.find('pasteDialog').close(); Shots.find('moreButton').clicked()"},
+    {"editor-edit", "Shots.find('cardMenu').close(); Shots.find('editItem').triggered()"},
+    {"fill-in-error",
+     "Shots.find('editorDialog').close(); Shots.find('replaceAndCopyButton').clicked();"
+     "Shots.find('variableField-notes').text = 'the release notes';"
+     "Shots.find('fillVariablesDialog').generate()"},
+    {"editor-new-invalid",
+     "Shots.find('fillVariablesDialog').close(); Dialogs.askEditor(null, function(p) {});"
+     "Shots.find('editorDialog').confirm()"},
+    {"delete-confirm", "Shots.find('editorDialog').close(); Shots.find('deleteItem').triggered()"},
+    {"empty",
+     "Shots.find('confirmDialog').close(); PromptActions.importJson('[]', function() {})"},
 };
 
 // Finds an item of the window by objectName, popups (the overlay) included.

@@ -70,8 +70,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { }
 
-                // The prompt card replaces this stand-in.
-                delegate: PromptListItem {
+                delegate: PromptCard {
                     width: list.width
                 }
             }
