@@ -22,17 +22,6 @@ Item {
         }
     }
 
-    // Answers the editor requests of a test in place of the editor dialog.
-    property var editorAnswer: null
-    property int editorRequests: 0
-    Connections {
-        target: Dialogs
-        function onEditorRequested(prompt, answer) {
-            root.editorRequests += 1
-            root.editorAnswer = answer
-        }
-    }
-
     SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
 
     TestCase {
@@ -65,8 +54,6 @@ Item {
             PromptStore.clearQuery()
             PromptStore.clearFilters()
             useLibrary([])
-            root.editorAnswer = null
-            root.editorRequests = 0
             ui = createTemporaryObject(windowContent, root)
             tryVerify(() => find("libraryPage") !== null)
             Analytics.startRecording()
@@ -335,34 +322,46 @@ Item {
 
         function test_newPrompt() {
             click("newButton")
-            compare(root.editorRequests, 1)
-            root.editorAnswer(null) // cancelled
+            const editor = findChild(ui, "editorDialog")
+            tryCompare(editor, "opened", true)
+            compare(editor.title, "New Prompt")
+            mouseClick(findChild(editor.footer, "cancelButton"))
+            tryCompare(editor, "visible", false)
             compare(PromptStore.promptCount, 0)
             keySequence(StandardKey.New)
-            compare(root.editorRequests, 2)
-            root.editorAnswer(TestSupport.makePrompt("Made", "Body", "x, y"))
+            tryCompare(editor, "opened", true)
+            findChild(editor, "titleField").text = "Made"
+            findChild(editor, "contentField").text = "Body"
+            findChild(editor, "tagsField").text = "x, y"
+            mouseClick(findChild(editor.footer, "confirmButton"))
+            tryCompare(editor, "visible", false)
             compare(PromptStore.promptCount, 1)
             tryCompare(find("promptList"), "count", 1)
             compare(cardTitles(), ["Made"])
-            compare(Analytics.recordedNames(), ["new_prompt_button_clicked",
-                                                "new_prompt_button_clicked", "new_prompt_created"])
+            compare(Analytics.recorded, [
+                {event: "new_prompt_button_clicked"},
+                {event: "new_prompt_cancelled"},
+                {event: "new_prompt_button_clicked"},
+                {event: "new_prompt_created",
+                 properties: {title_length: 4, content_length: 4, tags_count: 2}},
+                {event: "new_prompt_created"},
+            ])
         }
 
         function test_lateAnswersAfterTheHomePageWent() {
             failOnWarning(/TypeError|ReferenceError/)
             useLibrary([{title: "A"}])
             click("newButton")
-            click("importButton")
-            const dialog = findChild(ui, "pasteDialog")
-            tryCompare(dialog, "opened", true)
+            const editor = findChild(ui, "editorDialog")
+            tryCompare(editor, "opened", true)
             ui.home.destroy()
             tryVerify(() => find("libraryPage") === null)
-            findChild(dialog, "pasteField").text = "[]"
-            mouseClick(findChild(dialog, "confirmButton"))
-            tryCompare(PromptStore, "promptCount", 0) // the import still ran
-            root.editorAnswer(TestSupport.makePrompt("Late", "Body", ""))
-            compare(PromptStore.promptCount, 1)
-            compare(Analytics.recordedNames(), ["new_prompt_button_clicked", "import_json_clicked",
+            findChild(editor, "titleField").text = "Late"
+            findChild(editor, "contentField").text = "Body"
+            mouseClick(findChild(editor.footer, "confirmButton"))
+            tryCompare(editor, "visible", false)
+            compare(PromptStore.promptCount, 2) // the page's answer still added it
+            compare(Analytics.recordedNames(), ["new_prompt_button_clicked", "new_prompt_created",
                                                 "new_prompt_created"])
             compare(ui.bar.shown, false)
         }

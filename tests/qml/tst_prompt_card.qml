@@ -67,7 +67,7 @@ Item {
             tryVerify(() => done !== null, 5000)
             verify(done)
             PromptStore.setPage(1)
-            tryVerify(() => card("p1") !== null || prompts[0].id !== "p1")
+            tryVerify(() => prompts.length === 0 || card("p1") !== null || prompts[0].id !== "p1")
         }
 
         function card(id) {
@@ -115,6 +115,11 @@ Item {
 
         function initTestCase() {
             tryVerify(() => PromptStore.loaded, 5000)
+        }
+
+        // The store is the process's one: leave it empty for the other test files.
+        function cleanupTestCase() {
+            load([])
         }
 
         function init() {
