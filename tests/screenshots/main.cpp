@@ -5,7 +5,8 @@
 // A case is a name and a JS snippet evaluated in Main.qml's context (its imports: Dialogs,
 // PromptActions, PromptStore …) with `Shots.find(objectName)` to reach any item of the window,
 // dialogs included. Cases run in order on one window; a case leaves the window as the next
-// one expects it. To add a screen, add a row.
+// one expects it. To add a screen, add a row. The third argument "update" runs the update
+// cases instead.
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -18,6 +19,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <span>
 
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
 
@@ -49,6 +51,15 @@ const Case cases[] = {
     {"delete-confirm", "Shots.find('editorDialog').close(); Shots.find('deleteItem').triggered()"},
     {"empty",
      "Shots.find('confirmDialog').close(); PromptActions.importJson('[]', function() {})"},
+    {"settings", "Shots.find('settingsEntry').clicked()"},
+};
+
+// With "update": a build whose download address carries a newer version than its own, on a
+// loopback server that stalls after the headers (scripts/screenshots starts it). The start-up
+// check opens the upgrade dialog; "Upgrade" shows the download's progress dialog.
+const Case updateCases[] = {
+    {"upgrade-dialog", ""},
+    {"download-progress", "Shots.find('upgradeDialog').accept()"},
 };
 
 // Finds an item of the window by objectName, popups (the overlay) included.
@@ -100,10 +111,11 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: qk-screenshots OUT_DIR LANGUAGE\n");
+    if (args.size() != 3 && !(args.size() == 4 && args.at(3) == QLatin1String("update"))) {
+        std::fprintf(stderr, "usage: qk-screenshots OUT_DIR LANGUAGE [update]\n");
         return 2;
     }
+    const bool update = args.size() == 4;
     const QString outDir = args.at(1);
     const QString language = args.at(2);
     QDir().mkpath(outDir);
@@ -121,7 +133,8 @@ int main(int argc, char *argv[])
     wait(1500); // the library loads beside the first frame
 
     int failures = 0;
-    for (const Case &shot : cases) {
+    const auto table = update ? std::span<const Case>(updateCases) : std::span<const Case>(cases);
+    for (const Case &shot : table) {
         QQmlExpression expression(qmlContext(window), window, QString::fromUtf8(shot.script));
         expression.evaluate();
         if (expression.hasError()) {
