@@ -38,6 +38,10 @@ public:
         return QVariant::fromValue(PromptDraft(title, content, tags).toNewPrompt());
     }
     Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+    Q_INVOKABLE void setClipboardText(const QString &text) const
+    {
+        QGuiApplication::clipboard()->setText(text);
+    }
     // Puts a file where the export folder's parent would be, so no export file can be written.
     Q_INVOKABLE void blockExports(bool blocked) const
     {

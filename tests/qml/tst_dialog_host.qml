@@ -90,6 +90,33 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
+        function test_pasteKeepsALargeTextAsideAndAnswersItWhole() {
+            const host = createTemporaryObject(hostComponent, root)
+            const requester = createTemporaryObject(requesterComponent, root)
+            const large = "[" + "{\"id\": \"x\"},".repeat(400000) + "{}]" // about 6 MB
+            requester.ask()
+            const dialog = openPaste(host)
+            const field = findChild(dialog, "pasteField")
+            TestSupport.setClipboardText("[] ")
+            keySequence(StandardKey.Paste)
+            compare(field.text, "[] ") // a small paste goes into the field
+            TestSupport.setClipboardText(large)
+            keySequence(StandardKey.Paste)
+            verify(dialog.holdsLargePaste)
+            verify(field.text.length < 3000)
+            compare(field.text.substring(0, 20), large.substring(0, 20))
+            mouseClick(findChild(dialog, "confirmButton"))
+            tryCompare(dialog, "visible", false)
+            compare(requester.received.length, 1)
+            verify(requester.received[0] === large)
+            requester.ask() // the next opening starts empty again
+            openPaste(host)
+            verify(!dialog.holdsLargePaste)
+            compare(field.text, "")
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+        }
+
         function test_lateAnswerAfterTheRequesterDied() {
             failOnWarning(/TypeError|ReferenceError/)
             const host = createTemporaryObject(hostComponent, root)
