@@ -185,7 +185,8 @@ Item {
             tryCompare(bar, "visible", true)
             compare(PromptStore.allTags, ["home", "work"])
             verify(find("allChip").checked)
-            verify(find("tagChip-home").x < find("tagChip-work").x)
+            // The chips are placed at the next polish; clicks before that would miss them.
+            tryVerify(() => find("tagChip-home").x < find("tagChip-work").x)
             click("tagChip-work")
             verify(find("tagChip-work").checked)
             verify(!find("allChip").checked)
