@@ -82,6 +82,8 @@ Item {
         function test_everyClickStoresAndReports() {
             const page = createTemporaryObject(settingsPage, root)
             compare(checkedChips(page), ["system"])
+            // The chips are placed at the next polish; a click before that could hit another one.
+            tryVerify(() => findChild(page, "languageChip-en").x > findChild(page, "languageChip-system").x)
 
             localeChanges.clear()
             mouseClick(findChild(page, "languageChip-en"))
