@@ -30,9 +30,9 @@ Item {
             const drawer = findChild(page, "drawer")
             pushedSpy.clear()
             mouseClick(findChild(page, "menuButton"))
-            tryCompare(drawer, "position", 1)
+            tryCompare(drawer, "opened", true)
             drawer.close()
-            tryCompare(drawer, "position", 0)
+            tryCompare(drawer, "visible", false)
             compare(pushedSpy.count, 0)
         }
     }

@@ -85,6 +85,7 @@ Item {
             // The chips are placed at the next polish; a click before that could hit another one.
             tryVerify(() => findChild(page, "languageChip-en").x > findChild(page, "languageChip-system").x)
 
+            const systemChip = findChild(page, "languageChip-system")
             localeChanges.clear()
             mouseClick(findChild(page, "languageChip-en"))
             tryVerify(() => String(checkedChips(page)) === "en")
@@ -95,6 +96,9 @@ Item {
             tryVerify(() => String(checkedChips(page)) === "zh")
             compare(findChild(page, "settingsHeading").text, "设置")
             compare(findChild(page, "languageChip-en").text, "英语")
+            // Relabelled in place, then placed again for the new widths.
+            compare(findChild(page, "languageChip-system"), systemChip)
+            tryVerify(() => findChild(page, "languageChip-en").x >= systemChip.x + systemChip.width)
             // The selected chip again: stored again, reported again.
             const before = localeChanges.count
             mouseClick(findChild(page, "languageChip-zh"))
@@ -120,6 +124,14 @@ Item {
             keyClick(Qt.Key_Space)
             tryVerify(() => String(checkedChips(page)) === "en")
             compare(Analytics.recordedNames(), ["language_changed"])
+
+            // A change of language keeps the focus where it was.
+            const zhChip = findChild(page, "languageChip-zh")
+            zhChip.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            tryCompare(AppLocalizations, "language", "zh")
+            verify(zhChip.activeFocus)
+            compare(findChild(page, "languageChip-zh"), zhChip)
         }
 
         function test_feedbackOpensTheMailLink() {

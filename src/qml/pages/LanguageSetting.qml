@@ -21,26 +21,32 @@ SettingRow {
         Analytics.capture("language_changed", { language: language })
     }
 
+    function optionText(language) {
+        switch (language) {
+        case "en": return AppLocalizations.englishOption
+        case "zh": return AppLocalizations.chineseOption
+        default: return AppLocalizations.followSystemOption
+        }
+    }
+
+    // The model holds only the codes, so a change of language relabels the chips in place
+    // instead of making new ones (which would drop the keyboard focus).
     Repeater {
-        model: [
-            { language: "system", text: AppLocalizations.followSystemOption },
-            { language: "en", text: AppLocalizations.englishOption },
-            { language: "zh", text: AppLocalizations.chineseOption }
-        ]
+        model: ["system", "en", "zh"]
 
         FilterChip {
-            required property var modelData
+            required property string modelData
 
-            objectName: "languageChip-" + modelData.language
-            text: modelData.text
+            objectName: "languageChip-" + modelData
+            text: setting.optionText(modelData)
             // The store decides the selection; a click does not toggle it by itself.
             checkable: false
-            checked: setting.chosen === modelData.language
+            checked: setting.chosen === modelData
             Accessible.name: text
             Accessible.role: Accessible.RadioButton
             Accessible.checkable: true
             Accessible.checked: checked
-            onClicked: setting.choose(modelData.language)
+            onClicked: setting.choose(modelData)
         }
     }
 }
