@@ -275,6 +275,9 @@ void TestPostHogClient::silentHostKeepsTheQueueBoundedAndTheThreadFree()
     tuning.maxQueueSize = 10;
     tuning.maxBatchSize = 5;
     tuning.flushAt = 1000;
+    // Long enough that the hanging request is still in flight while the checks below run on a
+    // busy machine.
+    tuning.requestTimeout = 2000ms;
     auto client = makeClient(tuning);
     QVERIFY(!client->identify(QStringLiteral("anonymous_1"), {}));
     for (int i = 0; i < 30; ++i)
@@ -291,13 +294,13 @@ void TestPostHogClient::silentHostKeepsTheQueueBoundedAndTheThreadFree()
     ticker.start(10ms);
     for (int i = 30; i < 60; ++i)
         QVERIFY(!client->capture(QStringLiteral("event_%1").arg(i)));
-    QTest::qWait(150);
-    QVERIFY(ticks >= 5);
+    QTRY_VERIFY(ticks >= 5);
+    QCOMPARE(m_server->requestCount(), 1);
     QCOMPARE(client->queuedCount(), 10);
     QCOMPARE(client->inFlightCount(), 5);
 
     // After the timeout the same batch goes again, then the rest: the newest 10 of the queue.
-    QTRY_COMPARE(m_server->requestCount(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(), 4, 10000);
     QCOMPARE(eventNames(m_server->requests().at(1)), eventNames(m_server->requests().at(0)));
     QStringList rest = eventNames(m_server->requests().at(2)) + eventNames(m_server->requests().at(3));
     QStringList newest;
