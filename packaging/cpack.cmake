@@ -47,6 +47,6 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 list(JOIN QUIPKEEPER_RUNTIME_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Wayland sessions, Chinese glyphs, and the clipboard helpers of quipkeeper-cli --copy.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-cjk, wl-clipboard | xclip | xsel")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-cjk, fonts-noto-color-emoji, wl-clipboard | xclip | xsel")
 
 include(CPack)

@@ -35,6 +35,11 @@ Item {
     }
 
     Component {
+        id: oneLineComponent
+        OneLineLabel { width: 200 }
+    }
+
+    Component {
         id: fieldComponent
         AppTextField { width: 300 }
     }
@@ -139,6 +144,36 @@ Item {
             verify(chip.checked)
             mouseClick(chip)
             verify(!chip.checked)
+        }
+
+        function test_filterChipStopsAtAMaximumWidth() {
+            const tag = "a long tag ".repeat(20)
+            const chip = createTemporaryObject(chipComponent, root, { text: tag })
+            verify(chip.width <= 280 + chip.leftPadding + chip.rightPadding)
+            compare(chip.Accessible.name, tag)
+            const plain = createTemporaryObject(chipComponent, root)
+            verify(plain.width < 100)
+        }
+
+        function test_oneLineLabel_data() {
+            const emoji = "x" + "🙂".repeat(300)
+            return [
+                { tag: "short", text: "Weekly report", shown: "Weekly report", cut: false,
+                  tooltip: "Weekly report" },
+                { tag: "line breaks", text: "first \n  second\r\n\nthird\u2028end", cut: false,
+                  shown: "first second third end", tooltip: "first \n  second\r\n\nthird\u2028end" },
+                // The tooltip stops before a cut would split the emoji's surrogate pair.
+                { tag: "longer than the tooltip", text: emoji, shown: emoji, cut: true,
+                  tooltip: "x" + "🙂".repeat(249) + "…" },
+            ]
+        }
+
+        function test_oneLineLabel(data) {
+            const label = createTemporaryObject(oneLineComponent, root, { fullText: data.text })
+            compare(label.text, data.shown)
+            compare(label.lineCount, 1)
+            compare(label.truncated, data.cut)
+            compare(label.ToolTip.text, data.tooltip)
         }
 
         function test_textFieldShowsErrorUnderIt() {

@@ -34,8 +34,11 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
 
-            Text {
-                text: chip.text
+            OneLineLabel {
+                // A very long tag would fill the bar alone; its chip stops at this width.
+                width: Math.min(implicitWidth, 280)
+                fullText: chip.text
+                Accessible.ignored: true
                 font: chip.font
                 color: chip.checked ? Theme.contentOnSecondaryContainer : Theme.contentOnSurfaceVariant
                 anchors.verticalCenter: parent.verticalCenter

@@ -93,14 +93,10 @@ AppCard {
             spacing: 4
             Layout.fillWidth: true
 
-            InfoLabel {
+            OneLineLabel {
                 objectName: "cardTitle"
                 Layout.fillWidth: true
-                text: card.title
-                textFormat: Text.PlainText
-                wrapMode: Text.NoWrap
-                maximumLineCount: 1
-                elide: Text.ElideRight
+                fullText: card.title
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
             }
@@ -165,16 +161,14 @@ AppCard {
                     radius: 8
                     color: Theme.secondaryContainer
 
-                    InfoLabel {
+                    OneLineLabel {
                         id: chipLabel
+                        objectName: "tagText"
                         anchors.fill: parent
                         anchors.leftMargin: 8
                         anchors.rightMargin: 8
                         verticalAlignment: Text.AlignVCenter
-                        text: chip.modelData
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        fullText: chip.modelData
                         color: Theme.contentOnSecondaryContainer
                         font.pixelSize: 12
                     }
