@@ -250,7 +250,7 @@ Item {
         }
 
         function test_fillInDismissed_data() {
-            return [{tag: "cancel"}, {tag: "escape"}, {tag: "click beside"}]
+            return [{tag: "cancel"}, {tag: "escape"}, {tag: "click beside"}, {tag: "Tab to Cancel, Enter"}]
         }
 
         function test_fillInDismissed(data) {
@@ -420,13 +420,26 @@ Item {
             compare(Analytics.recorded, [{event: "prompt_duplicated", properties: {prompt_id: "p1"}}])
         }
 
-        function test_delete() {
+        function test_delete_data() {
+            return [{tag: "OK"}, {tag: "Enter"}, {tag: "Tab to OK, Enter"}]
+        }
+
+        function test_delete(data) {
             chooseFromMenu("p1", "deleteItem")
             const d = openDialog("confirmDialog")
             compare(d.title, "Delete Prompt")
             compare(findChild(d, "confirmMessage").text, "Delete \"Weekly report\"?")
             compare(findChild(d.footer, "confirmButton").text, "OK")
-            mouseClick(findChild(d.footer, "confirmButton"))
+            if (data.tag === "OK") {
+                mouseClick(findChild(d.footer, "confirmButton"))
+            } else {
+                if (data.tag === "Tab to OK, Enter") {
+                    keyClick(Qt.Key_Tab)
+                    keyClick(Qt.Key_Tab)
+                    verify(findChild(d.footer, "confirmButton").activeFocus)
+                }
+                keyClick(Qt.Key_Return)
+            }
             closed(d)
             tryVerify(() => card("p1") === null)
             compare(PromptStore.promptCount, 1)
@@ -435,7 +448,7 @@ Item {
         }
 
         function test_deleteAnsweredNo_data() {
-            return [{tag: "cancel"}, {tag: "escape"}, {tag: "click beside"}]
+            return [{tag: "cancel"}, {tag: "escape"}, {tag: "click beside"}, {tag: "Tab to Cancel, Enter"}]
         }
 
         function test_deleteAnsweredNo(data) {
@@ -445,8 +458,13 @@ Item {
                 mouseClick(findChild(d.footer, "cancelButton"))
             else if (data.tag === "escape")
                 keyClick(Qt.Key_Escape)
-            else
+            else if (data.tag === "click beside")
                 mouseClick(root, 5, 5)
+            else {
+                keyClick(Qt.Key_Tab)
+                verify(findChild(d.footer, "cancelButton").activeFocus)
+                keyClick(Qt.Key_Return)
+            }
             closed(d)
             compare(PromptStore.promptCount, 2)
             compare(Analytics.recorded, [])

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Quipkeeper
 
 // The modal dialog frame: a title, the body (the dialog's children) and the buttons, cancel first
-// and confirm second. Escape and a click beside the dialog cancel it. While open it counts as a
-// route: it reports opening and closing to the NavigationTracker.
+// and confirm second. Escape and a click beside the dialog cancel it; Enter on a focused button
+// presses it. While open it counts as a route: it reports opening and closing to the
+// NavigationTracker.
 Dialog {
     id: dialog
 
@@ -83,6 +84,8 @@ Dialog {
                     dialog.cancelClicked()
                     dialog.reject()
                 }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
 
             TextButton {
@@ -91,6 +94,8 @@ Dialog {
                 text: dialog.confirmText
                 enabled: dialog.confirmEnabled
                 onClicked: dialog._confirm()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
 
             FilledButton {
@@ -99,6 +104,8 @@ Dialog {
                 text: dialog.confirmText
                 enabled: dialog.confirmEnabled
                 onClicked: dialog._confirm()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
         }
     }

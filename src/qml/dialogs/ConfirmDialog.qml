@@ -3,7 +3,8 @@ import QtQuick.Controls.Material
 import Quipkeeper
 
 // A yes/no question: the given title and message, "Cancel" and "OK". Only "OK" answers yes;
-// "Cancel", Escape and a click beside the dialog answer no.
+// "Cancel", Escape and a click beside the dialog answer no. Enter answers as the focused button
+// does, "OK" while no button has the focus.
 AppDialog {
     id: dialog
 
@@ -19,6 +20,8 @@ AppDialog {
         dialog.message = message
         _result = false
         _answer = answer
+        // Every opening starts on the message, not on the button pressed last time.
+        messageLabel.focus = true
         open()
     }
 
@@ -26,9 +29,13 @@ AppDialog {
     confirmText: AppLocalizations.okAction
     confirmFilled: true
 
-
     InfoLabel {
+        id: messageLabel
         objectName: "confirmMessage"
+        // Holds the focus at opening so that Enter reaches it; Tab goes on to the buttons.
+        focus: true
+        Keys.onReturnPressed: dialog._confirm()
+        Keys.onEnterPressed: dialog._confirm()
         width: parent.width
         text: dialog.message
         textFormat: Text.PlainText
