@@ -3,10 +3,12 @@
 // scripts/screenshots runs it under xvfb-run on a temporary home with a sample library.
 //
 // A case is a name and a JS snippet evaluated in Main.qml's context (its imports: Dialogs,
-// PromptActions, PromptStore …) with `Shots.find(objectName)` to reach any item of the window,
+// PromptActions, PromptStore …) with `Items.find(objectName)` to reach any item of the window,
 // dialogs included. Cases run in order on one window; a case leaves the window as the next
 // one expects it. To add a screen, add a row. The third argument "update" runs the update
 // cases instead.
+#include "item_finder.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -33,25 +35,25 @@ struct Case
 
 const Case cases[] = {
     {"library", ""},
-    {"drawer", "Shots.find('drawer').open()"},
+    {"drawer", "Items.find('drawer').open()"},
     {"paste-dialog",
-     "Shots.find('drawer').close();"
+     "Items.find('drawer').close();"
      "Dialogs.askPaste(function(text) {});"
-     "Shots.find('pasteField').text = '[{\"id\": \"3f2b8c1e\", \"title\": \"Weekly report\", "
+     "Items.find('pasteField').text = '[{\"id\": \"3f2b8c1e\", \"title\": \"Weekly report\", "
      "\"content\": \"Summarise {notes} for {audience}\", \"tags\": [\"work\"]}]'"},
-    {"card-menu", "Shots.find('pasteDialog').close(); Shots.find('moreButton').clicked()"},
-    {"editor-edit", "Shots.find('cardMenu').close(); Shots.find('editItem').triggered()"},
+    {"card-menu", "Items.find('pasteDialog').close(); Items.find('moreButton').clicked()"},
+    {"editor-edit", "Items.find('cardMenu').close(); Items.find('editItem').triggered()"},
     {"fill-in-error",
-     "Shots.find('editorDialog').close(); Shots.find('replaceAndCopyButton').clicked();"
-     "Shots.find('variableField-notes').text = 'the release notes';"
-     "Shots.find('fillVariablesDialog').generate()"},
+     "Items.find('editorDialog').close(); Items.find('replaceAndCopyButton').clicked();"
+     "Items.find('variableField-notes').text = 'the release notes';"
+     "Items.find('fillVariablesDialog').generate()"},
     {"editor-new-invalid",
-     "Shots.find('fillVariablesDialog').close(); Dialogs.askEditor(null, function(p) {});"
-     "Shots.find('editorDialog').confirm()"},
-    {"delete-confirm", "Shots.find('editorDialog').close(); Shots.find('deleteItem').triggered()"},
+     "Items.find('fillVariablesDialog').close(); Dialogs.askEditor(null, function(p) {});"
+     "Items.find('editorDialog').confirm()"},
+    {"delete-confirm", "Items.find('editorDialog').close(); Items.find('deleteItem').triggered()"},
     {"empty",
-     "Shots.find('confirmDialog').close(); PromptActions.importJson('[]', function() {})"},
-    {"settings", "Shots.find('settingsEntry').clicked()"},
+     "Items.find('confirmDialog').close(); PromptActions.importJson('[]', function() {})"},
+    {"settings", "Items.find('settingsEntry').clicked()"},
 };
 
 // With "update": a build whose download address carries a newer version than its own, on a
@@ -59,41 +61,7 @@ const Case cases[] = {
 // check opens the upgrade dialog; "Upgrade" shows the download's progress dialog.
 const Case updateCases[] = {
     {"upgrade-dialog", ""},
-    {"download-progress", "Shots.find('upgradeDialog').accept()"},
-};
-
-// Finds an item of the window by objectName, popups (the overlay) included.
-class Shots : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit Shots(QQuickWindow *window) : m_window(window) {}
-
-    Q_INVOKABLE QObject *find(const QString &name) const
-    {
-        return findIn(m_window->contentItem(), name);
-    }
-
-private:
-    static QObject *findIn(QObject *object, const QString &name)
-    {
-        if (object->objectName() == name)
-            return object;
-        if (auto *item = qobject_cast<QQuickItem *>(object)) {
-            for (QQuickItem *child : item->childItems()) {
-                if (QObject *found = findIn(child, name))
-                    return found;
-            }
-        }
-        for (QObject *child : object->children()) {
-            if (QObject *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QQuickWindow *m_window;
+    {"download-progress", "Items.find('upgradeDialog').accept()"},
 };
 
 void wait(int ms)
@@ -128,8 +96,8 @@ int main(int argc, char *argv[])
                        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return 1;
-    Shots shots(window);
-    engine.rootContext()->setContextProperty(QStringLiteral("Shots"), &shots);
+    ItemFinder items(window);
+    engine.rootContext()->setContextProperty(QStringLiteral("Items"), &items);
     wait(1500); // the library loads beside the first frame
 
     int failures = 0;
@@ -154,4 +122,3 @@ int main(int argc, char *argv[])
     return failures == 0 ? 0 : 1;
 }
 
-#include "main.moc"

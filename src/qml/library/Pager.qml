@@ -9,8 +9,11 @@ Row {
 
     InfoLabel {
         objectName: "countsText"
-        text: AppLocalizations.pageInfo(PromptStore.filteredCount, PromptStore.page,
-                                        PromptStore.totalPages)
+        // A function call alone would not follow a change of language: read `language` too.
+        text: AppLocalizations.language !== ""
+              ? AppLocalizations.pageInfo(PromptStore.filteredCount, PromptStore.page,
+                                          PromptStore.totalPages)
+              : ""
         color: Theme.contentOnSurfaceVariant
         font.pixelSize: 14
         anchors.verticalCenter: parent.verticalCenter

@@ -1,0 +1,225 @@
+// The window as a screen reader reads it, through Qt's accessibility tree: on the library page,
+// in the drawer, on the settings page and in every dialog, each control and each informative
+// text has a role and a name, in English and in Chinese.
+#include "item_finder.h"
+#include "temp_home.h"
+
+#include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
+
+namespace {
+
+struct Node
+{
+    QAccessible::Role role;
+    QString name;
+    QString objectName;
+};
+
+// Roles a user acts on: each needs a name to be told apart.
+bool isControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::EditableText:
+    case QAccessible::MenuItem:
+    case QAccessible::PageTab:
+    case QAccessible::ComboBox:
+    case QAccessible::Link:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void collect(QAccessibleInterface *node, QList<Node> &into)
+{
+    if (!node || node->state().invisible)
+        return;
+    const QObject *object = node->object();
+    into.append({node->role(), node->text(QAccessible::Name),
+                 object ? object->objectName() : QString()});
+    for (int i = 0; i < node->childCount(); ++i)
+        collect(node->child(i), into);
+}
+
+const char sampleLibrary[] = R"([
+  {"id": "a1", "title": "Weekly report", "content": "Summarise {notes} for {audience}",
+   "tags": ["work", "writing"], "createdAt": "2026-11-01T09:00:00.000", "favorite": true},
+  {"id": "a2", "title": "Translate", "content": "Translate {text} into {language}",
+   "tags": ["translation"], "createdAt": "2026-11-02T09:00:00.000", "favorite": false}
+])";
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
+
+private:
+    QVariant run(const QString &script);
+    QList<Node> tree() const;
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ItemFinder> m_items;
+};
+
+void TestAccessibility::initTestCase()
+{
+    m_home = std::make_unique<TempHome>();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QAccessible::setActive(true);
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_items = std::make_unique<ItemFinder>(m_window);
+    m_engine->rootContext()->setContextProperty(QStringLiteral("Items"), m_items.get());
+    run(QStringLiteral("var done = null; PromptActions.importJson(%1, function(ok) { done = ok })")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(sampleLibrary)})
+                                       .toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("PromptStore.promptCount")).toInt() == 2, 10000);
+}
+
+void TestAccessibility::cleanupTestCase()
+{
+    m_engine.reset();
+    m_items.reset();
+    m_home.reset();
+}
+
+QVariant TestAccessibility::run(const QString &script)
+{
+    QQmlExpression expression(qmlContext(m_window), m_window, script);
+    const QVariant result = expression.evaluate();
+    if (expression.hasError())
+        qWarning() << script << expression.error().toString();
+    return result;
+}
+
+QList<Node> TestAccessibility::tree() const
+{
+    QList<Node> nodes;
+    collect(QAccessible::queryAccessibleInterface(m_window), nodes);
+    return nodes;
+}
+
+void TestAccessibility::everyControlIsNamed_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("open");  // a script that shows the scene,
+    QTest::addColumn<QString>("ready"); // one true once it is shown (transitions ended)
+    QTest::addColumn<QString>("close"); // and one that puts the window back
+    QTest::addColumn<QStringList>("names"); // names the scene must show, beside the unnamed check
+
+    const QString closeDialogs = QStringLiteral(
+        "['editorDialog', 'fillVariablesDialog', 'pasteDialog', 'confirmDialog']"
+        ".forEach(function(n) { const d = Items.find(n); if (d) d.close() })");
+    for (const QString &locale : {QStringLiteral("en"), QStringLiteral("zh")}) {
+        const bool en = locale == QLatin1String("en");
+        QTest::addRow("%s library page", qPrintable(locale))
+            << locale << QString() << QStringLiteral("Items.find('card-a1') !== null") << QString()
+            << QStringList{en ? "Open navigation menu" : "打开导航菜单",
+                           en ? "Search titles, content, tags…" : "搜索标题、内容、标签…",
+                           en ? "2 items, page 1/1" : "共 2 条，页码 1/1", "Weekly report"};
+        QTest::addRow("%s drawer", qPrintable(locale))
+            << locale << QStringLiteral("Items.find('drawer').open()")
+            << QStringLiteral("Items.find('drawer').opened")
+            << QStringLiteral("Items.find('drawer').close()") << QStringList{};
+        QTest::addRow("%s editor", qPrintable(locale))
+            << locale << QStringLiteral("Dialogs.askEditor(null, function() {})")
+            << QStringLiteral("Items.find('editorDialog').opened") << closeDialogs
+            << QStringList{};
+        QTest::addRow("%s fill-in", qPrintable(locale))
+            << locale
+            << QStringLiteral("Dialogs.askFillVariables('{notes} for {audience}', function() {})")
+            << QStringLiteral("Items.find('fillVariablesDialog').opened") << closeDialogs << QStringList{"notes", "audience"};
+        QTest::addRow("%s paste", qPrintable(locale))
+            << locale << QStringLiteral("Dialogs.askPaste(function() {})")
+            << QStringLiteral("Items.find('pasteDialog').opened") << closeDialogs
+            << QStringList{};
+        QTest::addRow("%s confirm", qPrintable(locale))
+            << locale << QStringLiteral("Dialogs.askConfirm('Delete Prompt', 'Delete?', function() {})")
+            << QStringLiteral("Items.find('confirmDialog').opened") << closeDialogs << QStringList{"Delete?"};
+        QTest::addRow("%s settings page", qPrintable(locale))
+            << locale << QStringLiteral("Items.find('settingsEntry').clicked()")
+            << QStringLiteral("Items.find('settingsPage') !== null")
+            << QStringLiteral("Items.find('libraryEntry').clicked()")
+            << QStringList{en ? "Follow system" : "跟随系统", en ? "Update" : "更新"};
+    }
+}
+
+void TestAccessibility::everyControlIsNamed()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, open);
+    QFETCH(QString, ready);
+    QFETCH(QString, close);
+    QFETCH(QStringList, names);
+
+    if (run(QStringLiteral("AppLocalizations.language")).toString() != locale) {
+        run(QStringLiteral("LocaleStore.setLocale('%1')").arg(locale));
+        QTRY_COMPARE(run(QStringLiteral("AppLocalizations.language")).toString(), locale);
+    }
+    if (!open.isEmpty())
+        run(open);
+    // The scene is shown, and after a change of language its texts are the new ones.
+    QList<Node> nodes;
+    QStringList missing;
+    const auto shown = [&] {
+        if (!run(ready).toBool())
+            return false;
+        nodes = tree();
+        missing.clear();
+        for (const QString &name : std::as_const(names)) {
+            if (std::none_of(nodes.begin(), nodes.end(), [&name](const Node &n) { return n.name == name; }))
+                missing.append(name);
+        }
+        return missing.isEmpty();
+    };
+    QVERIFY2(QTest::qWaitFor(shown, 10000), qPrintable(missing.join(QStringLiteral(", "))));
+
+    QStringList unnamed;
+    for (const Node &node : std::as_const(nodes)) {
+        if (isControl(node.role) && node.name.trimmed().isEmpty())
+            unnamed.append(QStringLiteral("%1 (role %2)").arg(node.objectName).arg(int(node.role)));
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QVERIFY(std::any_of(nodes.begin(), nodes.end(),
+                        [](const Node &n) { return isControl(n.role); }));
+
+    if (!close.isEmpty())
+        run(close);
+}
+
+QTEST_MAIN(TestAccessibility)
+
+#include "tst_accessibility.moc"
