@@ -76,6 +76,7 @@ private slots:
     void cleanupTestCase();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
+    void tabVisitsTheControlsInOrder();
 
 private:
     QVariant run(const QString &script);
@@ -218,6 +219,36 @@ void TestAccessibility::everyControlIsNamed()
 
     if (!close.isEmpty())
         run(close);
+}
+
+// From the search field, Tab goes down the page, card by card, then round through the app bar;
+// each control it reaches shows that it has the keyboard focus.
+void TestAccessibility::tabVisitsTheControlsInOrder()
+{
+    run(QStringLiteral("LocaleStore.setLocale('en')"));
+    QTRY_VERIFY(run(QStringLiteral("Items.find('card-a2') !== null")).toBool());
+    run(QStringLiteral("Items.find('searchField').forceActiveFocus()"));
+
+    const QStringList card{"favoriteButton", "moreButton", "contentText", "copyButton",
+                           "replaceAndCopyButton"};
+    const QStringList expected = QStringList{"allChip", "favoriteChip", "tagChip-translation",
+                                             "tagChip-work", "tagChip-writing"}
+                                 + card + card
+                                 + QStringList{"newButton", "prevButton", "nextButton", "menuButton",
+                                               "favoritesSwitch", "exportButton", "importButton",
+                                               "searchField"};
+    QStringList visited;
+    QStringList withoutFocusMark;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QQuickItem *item = m_window->activeFocusItem();
+        visited.append(item ? item->objectName() : QStringLiteral("-"));
+        const QVariant visualFocus = item ? item->property("visualFocus") : QVariant();
+        if (visualFocus.isValid() && !visualFocus.toBool())
+            withoutFocusMark.append(visited.last());
+    }
+    QCOMPARE(visited, expected);
+    QVERIFY2(withoutFocusMark.isEmpty(), qPrintable(withoutFocusMark.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestAccessibility)
