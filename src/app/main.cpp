@@ -2,7 +2,9 @@
 #include "navigation_tracker.h"
 #include "posthog_navigator_observer.h"
 #include "quit_on_signal.h"
+#include "prompt_store_singleton.h"
 #include "single_instance.h"
+#include "startup_trace.h"
 #include "services/logging_service.h"
 #include "services/posthog_service.h"
 #include "services/update_service.h"
@@ -87,6 +89,8 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    StartupTrace::installIfAsked(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+                                 PromptStoreSingleton::instance());
     QObject::connect(&singleInstance, &SingleInstance::activationRequested, &engine, [&engine] {
         SingleInstance::bringToFront(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
         LoggingService::instance().info(QStringLiteral("Window brought to the front by a second start"));

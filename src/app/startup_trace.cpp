@@ -1,0 +1,77 @@
+#include "startup_trace.h"
+
+#include "store/prompt_page_model.h"
+#include "store/prompt_store.h"
+
+#include <QQuickWindow>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+namespace StartupTrace {
+
+namespace {
+
+void print(const char *moment)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("startup-trace %s %lld\n", moment,
+                static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    std::fflush(stdout);
+}
+
+// Shared by the GUI thread (the page is in place) and the render thread (frames).
+struct State
+{
+    std::atomic<bool> pageReady{false};
+    bool pageInFrame = false; // render thread only
+    bool firstFrameSeen = false;
+    bool firstPageSeen = false;
+};
+
+} // namespace
+
+void installIfAsked(QQuickWindow *window, PromptStore *store)
+{
+    if (!window || !store || qEnvironmentVariableIntValue("QUIPKEEPER_STARTUP_TRACE") != 1)
+        return;
+    auto *state = new State;
+    QObject::connect(window, &QObject::destroyed, [state] { delete state; });
+
+    auto checkPage = [store, state] {
+        if (store->isLoaded()
+            && (store->filteredCount() == 0 || store->currentPage()->rowCount() > 0))
+            state->pageReady = true;
+    };
+    QObject::connect(store, &PromptStore::loaded, window, [checkPage] {
+        print("library-loaded");
+        checkPage();
+    });
+    checkPage();
+
+    // The scene is synchronised while the GUI thread waits, so a frame whose synchronisation
+    // starts after the page was in place shows it.
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [state] {
+            if (state->pageReady)
+                state->pageInFrame = true;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [state] {
+            if (!state->firstFrameSeen) {
+                state->firstFrameSeen = true;
+                print("first-frame");
+            }
+            if (state->pageInFrame && !state->firstPageSeen) {
+                state->firstPageSeen = true;
+                print("first-page");
+            }
+        },
+        Qt::DirectConnection);
+}
+
+} // namespace StartupTrace

@@ -1,0 +1,19 @@
+#pragma once
+
+class PromptStore;
+class QQuickWindow;
+
+// With QUIPKEEPER_STARTUP_TRACE=1 in the environment, the app prints console lines that
+// bench/startup_bench reads:
+//   startup-trace first-frame <ns>   the window's first rendered frame
+//   startup-trace library-loaded <ns> the store reports its library loaded (absent when that
+//                                    happened before the window was set up)
+//   startup-trace first-page <ns>    the first frame rendered once the library is loaded and
+//                                    its first page of cards (or the empty state) is in place
+// <ns> is the monotonic clock (CLOCK_MONOTONIC), which the benchmark compares with its own.
+// Without the variable nothing is connected.
+namespace StartupTrace {
+
+void installIfAsked(QQuickWindow *window, PromptStore *store);
+
+} // namespace StartupTrace
