@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -77,6 +78,7 @@ private slots:
     void everyControlIsNamed_data();
     void everyControlIsNamed();
     void tabVisitsTheControlsInOrder();
+    void tabReachesEveryCardOfAPage();
 
 private:
     QVariant run(const QString &script);
@@ -249,6 +251,40 @@ void TestAccessibility::tabVisitsTheControlsInOrder()
     }
     QCOMPARE(visited, expected);
     QVERIFY2(withoutFocusMark.isEmpty(), qPrintable(withoutFocusMark.join(QStringLiteral(", "))));
+}
+
+// A page of ten cards is taller than the window: the list scrolls along with the focus, so
+// Tab reaches the cards that were not made yet.
+void TestAccessibility::tabReachesEveryCardOfAPage()
+{
+    QJsonArray prompts;
+    for (int i = 1; i <= 10; ++i) {
+        prompts.append(QJsonObject{{"id", QStringLiteral("c%1").arg(i)},
+                                   {"title", QStringLiteral("Card %1").arg(i)},
+                                   {"content", QStringLiteral("Content %1").arg(i)},
+                                   {"createdAt", "2026-11-01T09:00:00.000"}});
+    }
+    const QString json = QString::fromUtf8(QJsonDocument(prompts).toJson(QJsonDocument::Compact));
+    run(QStringLiteral("PromptActions.importJson(%1, function() {})")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)));
+    QTRY_VERIFY(run(QStringLiteral("Items.find('card-c1') !== null")).toBool());
+    QVERIFY(!run(QStringLiteral("Items.find('card-c10') !== null")).toBool());
+    run(QStringLiteral("Items.find('searchField').forceActiveFocus()"));
+
+    QSet<QString> reached;
+    for (int i = 0; i < 80 && m_window->activeFocusItem()->objectName() != QLatin1String("newButton"); ++i) {
+        // The list makes the cards that scrolled in when it is polished for the next frame.
+        QSignalSpy framed(m_window, &QQuickWindow::frameSwapped);
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        framed.wait(1000);
+        for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName().startsWith(QLatin1String("card-")))
+                reached.insert(item->objectName());
+        }
+    }
+    QCOMPARE(reached.size(), 10);
 }
 
 QTEST_MAIN(TestAccessibility)

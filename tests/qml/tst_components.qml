@@ -146,6 +146,20 @@ Item {
             verify(!chip.checked)
         }
 
+        // The ring marks the focus from the keyboard only.
+        function test_focusRingFollowsKeyboardFocus() {
+            const chip = createTemporaryObject(chipComponent, root)
+            const ring = findChild(chip, "focusRing")
+            mouseClick(chip)
+            verify(chip.activeFocus)
+            verify(!ring.visible)
+            chip.focus = false
+            chip.forceActiveFocus(Qt.TabFocusReason)
+            verify(ring.visible)
+            chip.focus = false
+            verify(!ring.visible)
+        }
+
         function test_filterChipStopsAtAMaximumWidth() {
             const tag = "a long tag ".repeat(20)
             const chip = createTemporaryObject(chipComponent, root, { text: tag })

@@ -22,6 +22,11 @@ ToolButton {
                                  : control.hovered || control.visualFocus ? Theme.hoverOpacity : 0
     }
 
+    FocusRing {
+        host: control
+        cornerRadius: control.width / 2
+    }
+
     contentItem: Icon {
         name: control.iconName
         color: control.iconColor

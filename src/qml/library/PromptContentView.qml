@@ -90,6 +90,12 @@ Rectangle {
         }
     }
 
+    // Text items have no keyboard-only focus state: the ring marks any focus in the content.
+    FocusRing {
+        cornerRadius: box.radius
+        visible: box.Window.activeFocusItem !== null && box.Window.activeFocusItem.parent === column
+    }
+
     function showMenu(textItem, x, y) {
         contextMenu.textItem = textItem
         contextMenu.popup(textItem, x, y)

@@ -73,6 +73,30 @@ Item {
                 delegate: PromptCard {
                     width: list.width
                 }
+
+                // Tab moves through the cards; the list scrolls so that the focused control
+                // shows, which also makes the next cards, so Tab reaches every card of the page.
+                function reveal(item) {
+                    let parent = item ? item.parent : null
+                    while (parent !== null && parent !== list.contentItem)
+                        parent = parent.parent
+                    if (parent === null)
+                        return
+                    const top = item.mapToItem(list.contentItem, 0, 0).y - 8
+                    const bottom = top + item.height + 16
+                    const lowest = list.originY + Math.max(0, list.contentHeight - list.height)
+                    if (top < list.contentY)
+                        list.contentY = Math.max(list.originY, top)
+                    else if (bottom > list.contentY + list.height)
+                        list.contentY = Math.min(lowest, bottom - list.height)
+                }
+
+                Connections {
+                    target: list.Window.window
+                    function onActiveFocusItemChanged() {
+                        list.reveal(list.Window.activeFocusItem)
+                    }
+                }
             }
 
             EmptyState {
