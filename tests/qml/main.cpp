@@ -9,11 +9,14 @@
 #include "update_bridge.h"
 #include "test_clipboard.h"
 
+#include <QAbstractItemModel>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlContext>
 
 #include <QCoreApplication>
@@ -41,6 +44,23 @@ public:
     Q_INVOKABLE void setClipboardText(const QString &text) const
     {
         QGuiApplication::clipboard()->setText(text);
+    }
+    // The titles of a list model's "title" role, in its order (all rows, shown or not).
+    Q_INVOKABLE QStringList titlesOf(QAbstractItemModel *model) const
+    {
+        QStringList titles;
+        const int role = model ? int(model->roleNames().key("title", -1)) : -1;
+        for (int row = 0; model && role >= 0 && row < model->rowCount(); ++row)
+            titles.append(model->index(row, 0).data(role).toString());
+        return titles;
+    }
+    // The prompts of the library file as it stands on disk; empty when there is none.
+    Q_INVOKABLE QVariantList savedLibrary() const
+    {
+        QFile file(PromptStore::defaultLibraryFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).array().toVariantList();
     }
     // Puts a file where the export folder's parent would be, so no export file can be written.
     Q_INVOKABLE void blockExports(bool blocked) const
