@@ -1,6 +1,7 @@
 // The QML bridges: Analytics (null properties, recording) and PromptActions (Prompt values,
 // export and import answers), driven through a real JS engine as QML calls them.
 #include "analytics.h"
+#include "failing_clipboard.h"
 #include "platform/clipboard.h"
 #include "platform/qt_clipboard.h"
 #include "prompt_actions.h"
@@ -19,16 +20,6 @@
 using namespace Fixtures;
 
 namespace {
-
-class FailingClipboard : public Clipboard
-{
-public:
-    bool setText(const QString &, QString *error) override
-    {
-        *error = QStringLiteral("clipboard is locked");
-        return false;
-    }
-};
 
 struct Captured
 {
@@ -225,7 +216,7 @@ void TestPromptActions::exportAnswersTheClipboardError()
     run(QStringLiteral("var result; actions.exportJson(function(r) { result = r })"));
     const QJSValue result = waitForResult();
     QVERIFY(!result.property("ok").toBool());
-    QCOMPARE(result.property("error").toString(), QStringLiteral("clipboard is locked"));
+    QCOMPARE(result.property("error").toString(), FailingClipboard::errorText);
 }
 
 void TestPromptActions::importAnswersSuccessAndRejection()

@@ -1,7 +1,7 @@
+#include "failing_clipboard.h"
 #include "models/prompt.h"
 #include "models/prompt_json.h"
 #include "models/template_variables.h"
-#include "platform/clipboard.h"
 #include "store/library_lock.h"
 #include "store/prompt_store.h"
 #include "temp_home.h"
@@ -20,12 +20,6 @@ struct Run
     QByteArray err;
     QString outText() const { return QString::fromUtf8(out); }
     QString errText() const { return QString::fromUtf8(err); }
-};
-
-class NoClipboard : public Clipboard
-{
-public:
-    bool setText(const QString &, QString *) override { return false; }
 };
 
 Prompt makePrompt(const QString &id, const QString &title, const QString &content,
@@ -100,7 +94,7 @@ private:
 
     std::unique_ptr<TempHome> m_home;
     QString m_library;
-    NoClipboard m_clipboard;
+    FailingClipboard m_clipboard;
 };
 
 void TestCli::init()
@@ -156,7 +150,7 @@ QByteArray TestCli::libraryBytes() const
 std::unique_ptr<PromptStore> TestCli::loadStore() const
 {
     auto store = std::make_unique<PromptStore>([this] { return m_library; },
-                                               const_cast<NoClipboard *>(&m_clipboard));
+                                               const_cast<FailingClipboard *>(&m_clipboard));
     QSignalSpy loaded(store.get(), &PromptStore::loaded);
     store->init();
     if (!store->isLoaded())

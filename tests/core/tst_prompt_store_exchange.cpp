@@ -1,4 +1,5 @@
 // Export to the clipboard and a dated file, and import by paste.
+#include "failing_clipboard.h"
 #include "log_tail.h"
 #include "models/prompt_json.h"
 #include "platform/qt_clipboard.h"
@@ -20,16 +21,6 @@
 using namespace Fixtures;
 
 namespace {
-
-class FailingClipboard : public Clipboard
-{
-public:
-    bool setText(const QString &, QString *error) override
-    {
-        *error = QStringLiteral("clipboard is locked");
-        return false;
-    }
-};
 
 template<typename T>
 bool waitFor(const QFuture<T> &future, int timeoutMs = 20000)
@@ -182,7 +173,7 @@ void TestPromptStoreExchange::exportFailsWhenTheClipboardCannotBeSet()
     } catch (const ClipboardError &e) {
         failure = e.message();
     }
-    QCOMPARE(failure, QStringLiteral("clipboard is locked"));
+    QCOMPARE(failure, FailingClipboard::errorText);
     QVERIFY(exportFiles().isEmpty());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_clipboard.h"
-#include "platform/clipboard.h"
+#include "failing_clipboard.h"
 
 #include <QObject>
 
@@ -29,16 +29,6 @@ signals:
     void refusingChanged();
 
 private:
-    struct RefusingClipboard : Clipboard
-    {
-        bool setText(const QString &, QString *error) override
-        {
-            if (error)
-                *error = QStringLiteral("The clipboard refused the text");
-            return false;
-        }
-    };
-
     bool m_refusing = false;
-    RefusingClipboard m_refusingClipboard;
+    FailingClipboard m_refusingClipboard;
 };
