@@ -26,7 +26,8 @@ Item {
 
     Component {
         id: messageBarComponent
-        MessageBar { duration: 200 }
+        // Long enough to be seen shown on a busy machine, short enough to wait for the end.
+        MessageBar { duration: 1000 }
     }
 
     Component {
@@ -47,7 +48,7 @@ Item {
     SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
     SignalSpy { id: poppedSpy; target: NavigationTracker; signalName: "routePopped" }
 
-    TestCase {
+    ScreenTestCase {
         name: "Components"
         when: windowShown
 
@@ -134,13 +135,13 @@ Item {
             verify(bar.shown)
             tryCompare(bar, "visible", true)
             compare(bar.text, "Copied to clipboard\nsecond line")
-            tryCompare(bar, "visible", false, 2000)
+            tryCompare(bar, "visible", false, 5000)
         }
 
         function test_filterChipToggles() {
             const chip = createTemporaryObject(chipComponent, root)
             verify(!chip.checked)
-            mouseClick(chip)
+            clickPlaced(chip)
             verify(chip.checked)
             mouseClick(chip)
             verify(!chip.checked)

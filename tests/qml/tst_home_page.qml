@@ -14,7 +14,7 @@ Item {
 
     SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
 
-    TestCase {
+    ScreenTestCase {
         name: "HomePage"
         when: windowShown
 
@@ -29,7 +29,7 @@ Item {
             const page = createTemporaryObject(homePage, root)
             const drawer = findChild(page, "drawer")
             pushedSpy.clear()
-            mouseClick(findChild(page, "menuButton"))
+            clickPlaced(findChild(page, "menuButton"))
             tryCompare(drawer, "opened", true)
             drawer.close()
             tryCompare(drawer, "visible", false)

@@ -24,7 +24,7 @@ Item {
     SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
     SignalSpy { id: poppedSpy; target: NavigationTracker; signalName: "routePopped" }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "LibraryCardActions"
         when: windowShown
@@ -88,23 +88,6 @@ Item {
 
         function find(name) {
             return findChild(ui, name)
-        }
-
-        // Shown, and neither it nor anything around it still waits to be laid out: a click
-        // lands where it is drawn.
-        function placed(item) {
-            if (!item || !item.visible)
-                return false
-            for (let p = item; p; p = p.parent) {
-                if (isPolishScheduled(p))
-                    return false
-            }
-            return true
-        }
-
-        function clickPlaced(item) {
-            tryVerify(() => placed(item))
-            mouseClick(item)
         }
 
         function counts() {

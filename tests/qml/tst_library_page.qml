@@ -24,7 +24,7 @@ Item {
 
     SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "LibraryPage"
         when: windowShown
@@ -80,7 +80,7 @@ Item {
         function click(name) {
             const item = find(name)
             verify(item !== null, name)
-            mouseClick(item)
+            clickPlaced(item)
         }
 
         function counts() {
@@ -129,7 +129,7 @@ Item {
             useLibrary([{title: "Alpha"}, {title: "Beta"}])
             const field = find("searchField")
             const clear = find("clearSearchButton")
-            mouseClick(field)
+            clickPlaced(field)
             verify(!clear.visible)
             keyClick(Qt.Key_A)
             verify(clear.visible)
@@ -143,7 +143,7 @@ Item {
             verify(!clear.visible)
             compare(counts(), "2 items, page 1/1")
             keyClick(Qt.Key_B)
-            mouseClick(clear)
+            clickPlaced(clear)
             compare(field.text, "")
             compare(PromptStore.query, "")
             verify(!clear.visible)
@@ -160,7 +160,7 @@ Item {
 
         function test_searchMatchingNothingShowsTheEmptyState() {
             useLibrary([{title: "Alpha"}])
-            mouseClick(find("searchField"))
+            click("searchField")
             keyClick(Qt.Key_Z)
             tryCompare(find("emptyState"), "visible", true)
             compare(find("emptyStateText").text, "No prompts yet. Click New to create one.")
@@ -185,8 +185,6 @@ Item {
             tryCompare(bar, "visible", true)
             compare(PromptStore.allTags, ["home", "work"])
             verify(find("allChip").checked)
-            // The chips are placed at the next polish; clicks before that would miss them.
-            tryVerify(() => find("tagChip-home").x < find("tagChip-work").x)
             click("tagChip-work")
             verify(find("tagChip-work").checked)
             verify(!find("allChip").checked)
@@ -217,11 +215,11 @@ Item {
             compare(toggle.ToolTip.text, "Favorite")
             compare(toggle.Accessible.name, "Favorite")
             compare(toggle.iconName, "star_border")
-            mouseClick(toggle)
+            clickPlaced(toggle)
             compare(toggle.ToolTip.text, "All")
             compare(toggle.iconName, "star")
             compare(counts(), "1 items, page 1/1")
-            mouseClick(toggle)
+            clickPlaced(toggle)
             compare(Analytics.recorded, [
                 {event: "favorites_filter_toggled", properties: {show_only_favorites: true}},
                 {event: "favorites_filter_toggled", properties: {show_only_favorites: false}}
@@ -231,7 +229,7 @@ Item {
         function test_pageBeyondTheLastAfterUnmarkingAFavourite() {
             const prompts = numbered(11).map(p => ({title: p.title, favorite: true}))
             useLibrary(prompts)
-            mouseClick(find("favoritesSwitch"))
+            click("favoritesSwitch")
             click("nextButton")
             compare(PromptStore.page, 2)
             PromptStore.toggleFavorite("id-10")
@@ -280,7 +278,7 @@ Item {
             tryCompare(dialog, "opened", true)
             compare(findChild(dialog, "pasteField").text, "")
             findChild(dialog, "pasteField").text = text
-            mouseClick(findChild(dialog, "confirmButton"))
+            clickPlaced(findChild(dialog, "confirmButton"))
             tryCompare(dialog, "visible", false)
         }
 
@@ -326,7 +324,7 @@ Item {
             const editor = findChild(ui, "editorDialog")
             tryCompare(editor, "opened", true)
             compare(editor.title, "New Prompt")
-            mouseClick(findChild(editor.footer, "cancelButton"))
+            clickPlaced(findChild(editor.footer, "cancelButton"))
             tryCompare(editor, "visible", false)
             compare(PromptStore.promptCount, 0)
             keySequence(StandardKey.New)
@@ -334,7 +332,7 @@ Item {
             findChild(editor, "titleField").text = "Made"
             findChild(editor, "contentField").text = "Body"
             findChild(editor, "tagsField").text = "x, y"
-            mouseClick(findChild(editor.footer, "confirmButton"))
+            clickPlaced(findChild(editor.footer, "confirmButton"))
             tryCompare(editor, "visible", false)
             compare(PromptStore.promptCount, 1)
             tryCompare(find("promptList"), "count", 1)
@@ -359,7 +357,7 @@ Item {
             tryVerify(() => find("libraryPage") === null)
             findChild(editor, "titleField").text = "Late"
             findChild(editor, "contentField").text = "Body"
-            mouseClick(findChild(editor.footer, "confirmButton"))
+            clickPlaced(findChild(editor.footer, "confirmButton"))
             tryCompare(editor, "visible", false)
             compare(PromptStore.promptCount, 2) // the page's answer still added it
             compare(Analytics.recordedNames(), ["new_prompt_button_clicked", "new_prompt_created",
@@ -369,7 +367,7 @@ Item {
 
         function test_settingsRoundTripKeepsTheState() {
             useLibrary(numbered(11).map(p => ({title: p.title, tags: ["t"]})))
-            mouseClick(find("searchField"))
+            click("searchField")
             keyClick(Qt.Key_P)
             click("tagChip-t")
             click("nextButton")

@@ -25,7 +25,7 @@ Item {
     SignalSpy { id: localeChanges; target: LocaleStore; signalName: "changed" }
     SignalSpy { id: feedbackFinished; target: FeedbackLink; signalName: "finished" }
 
-    TestCase {
+    ScreenTestCase {
         name: "SettingsPage"
         when: windowShown
 
@@ -82,30 +82,28 @@ Item {
         function test_everyClickStoresAndReports() {
             const page = createTemporaryObject(settingsPage, root)
             compare(checkedChips(page), ["system"])
-            // The chips are placed at the next polish; a click before that could hit another one.
-            tryVerify(() => findChild(page, "languageChip-en").x > findChild(page, "languageChip-system").x)
 
             const systemChip = findChild(page, "languageChip-system")
             localeChanges.clear()
-            mouseClick(findChild(page, "languageChip-en"))
+            clickPlaced(findChild(page, "languageChip-en"))
             tryVerify(() => String(checkedChips(page)) === "en")
             compare(LocaleStore.locale, "en")
 
-            mouseClick(findChild(page, "languageChip-zh"))
+            clickPlaced(findChild(page, "languageChip-zh"))
             tryCompare(AppLocalizations, "language", "zh")
             tryVerify(() => String(checkedChips(page)) === "zh")
             compare(findChild(page, "settingsHeading").text, "设置")
             compare(findChild(page, "languageChip-en").text, "英语")
             // Relabelled in place, then placed again for the new widths.
             compare(findChild(page, "languageChip-system"), systemChip)
-            tryVerify(() => findChild(page, "languageChip-en").x >= systemChip.x + systemChip.width)
             // The selected chip again: stored again, reported again.
             const before = localeChanges.count
-            mouseClick(findChild(page, "languageChip-zh"))
+            clickPlaced(findChild(page, "languageChip-zh"))
+            verify(findChild(page, "languageChip-en").x >= systemChip.x + systemChip.width)
             tryVerify(() => localeChanges.count > before)
             compare(checkedChips(page), ["zh"])
 
-            mouseClick(findChild(page, "languageChip-system"))
+            clickPlaced(findChild(page, "languageChip-system"))
             tryVerify(() => String(checkedChips(page)) === "system")
             compare(LocaleStore.locale, undefined)
 
@@ -136,7 +134,7 @@ Item {
 
         function test_feedbackOpensTheMailLink() {
             const page = createTemporaryObject(settingsPage, root)
-            mouseClick(findChild(page, "contactButton"))
+            clickPlaced(findChild(page, "contactButton"))
             tryCompare(RecordingOpener, "opened", [FeedbackLink.url])
             verify(FeedbackLink.url.startsWith("mailto:"))
             verify(FeedbackLink.url.endsWith("?subject=Quipkeeper%20Feedback"))
@@ -148,7 +146,7 @@ Item {
             const page = createTemporaryObject(settingsPage, root)
             RecordingOpener.canOpenAnswer = false
             feedbackFinished.clear()
-            mouseClick(findChild(page, "contactButton"))
+            clickPlaced(findChild(page, "contactButton"))
             feedbackFinished.wait()
             compare(feedbackFinished.signalArguments[0][0], false)
             compare(RecordingOpener.asked, [FeedbackLink.url])
@@ -178,7 +176,7 @@ Item {
             const host = createTemporaryObject(dialogHost, root)
             const page = createTemporaryObject(settingsPage, root)
             const dialog = findChild(host, "upgradeDialog")
-            mouseClick(findChild(page, "updateButton"))
+            clickPlaced(findChild(page, "updateButton"))
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "New Version Available")
             compare(findChild(dialog, "upgradeMessage").text,
@@ -197,7 +195,7 @@ Item {
             verify(dialog.opened)
 
             Analytics.clearRecorded()
-            mouseClick(findChild(dialog, "cancelButton"))
+            clickPlaced(findChild(dialog, "cancelButton"))
             tryCompare(dialog, "visible", false)
             compare(Analytics.recorded, [{ event: "upgrade_later_selected", properties: { version: "2.0.0" } }])
             compare(Updates.downloading, false)
@@ -209,7 +207,7 @@ Item {
             LocaleStore.setLocale("zh")
             tryCompare(AppLocalizations, "language", "zh")
             const dialog = findChild(host, "upgradeDialog")
-            mouseClick(findChild(page, "updateButton"))
+            clickPlaced(findChild(page, "updateButton"))
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "有新版本可用")
             compare(findChild(dialog, "upgradeMessage").text, "版本 2.0.0 已发布，是否立即升级？")
@@ -217,7 +215,7 @@ Item {
             LocaleStore.setLocale("en")
             tryCompare(AppLocalizations, "language", "en")
             compare(dialog.title, "有新版本可用")
-            mouseClick(findChild(dialog, "cancelButton"))
+            clickPlaced(findChild(dialog, "cancelButton"))
             tryCompare(dialog, "visible", false)
         }
 
@@ -227,7 +225,7 @@ Item {
             const upgrade = findChild(host, "upgradeDialog")
             const progress = findChild(host, "downloadProgressDialog")
             const failed = findChild(host, "downloadFailedDialog")
-            mouseClick(findChild(page, "updateButton"))
+            clickPlaced(findChild(page, "updateButton"))
             tryCompare(upgrade, "opened", true)
             Analytics.clearRecorded()
             keyClick(Qt.Key_Return) // Enter chooses "Upgrade"
