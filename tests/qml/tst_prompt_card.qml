@@ -45,7 +45,7 @@ Item {
     SignalSpy { id: pushedSpy; target: NavigationTracker; signalName: "routePushed" }
     SignalSpy { id: poppedSpy; target: NavigationTracker; signalName: "routePopped" }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "PromptCard"
         when: windowShown
@@ -101,10 +101,10 @@ Item {
 
         function chooseFromMenu(id, itemName) {
             const c = card(id)
-            mouseClick(findChild(c, "moreButton"))
+            clickPlaced(findChild(c, "moreButton"))
             const menu = findChild(c, "cardMenu")
             tryCompare(menu, "opened", true)
-            mouseClick(findChild(menu, itemName))
+            clickPlaced(findChild(menu, itemName))
             tryCompare(menu, "visible", false)
         }
 
@@ -187,7 +187,7 @@ Item {
         }
 
         function test_copy() {
-            mouseClick(findChild(card("p1"), "copyButton"))
+            clickPlaced(findChild(card("p1"), "copyButton"))
             compare(clipboardReader.read(), "Summarise {notes} for {audience}")
             compare(messageBar.text, "Copied to clipboard")
             verify(messageBar.shown)
@@ -200,15 +200,15 @@ Item {
             clipboardReader.selectAll()
             clipboardReader.copy()
             TestClipboard.refusing = true
-            mouseClick(findChild(card("p1"), "copyButton"))
-            mouseClick(findChild(card("p2"), "replaceAndCopyButton")) // no placeholder: no dialog
+            clickPlaced(findChild(card("p1"), "copyButton"))
+            clickPlaced(findChild(card("p2"), "replaceAndCopyButton")) // no placeholder: no dialog
             verify(!messageBar.shown)
             compare(Analytics.recordedNames(), ["prompt_variable_copy_started"])
             compare(clipboardReader.read(), "before")
         }
 
         function test_fillInAndCopy() {
-            mouseClick(findChild(card("p1"), "replaceAndCopyButton"))
+            clickPlaced(findChild(card("p1"), "replaceAndCopyButton"))
             const d = openDialog("fillVariablesDialog")
             compare(pushedSpy.signalArguments.map(a => a[0]), ["DialogRoute"])
             // The first field has the focus: type, Tab, type, Enter.
@@ -231,20 +231,20 @@ Item {
         }
 
         function test_emptyValueIsMarkedAndBlocks() {
-            mouseClick(findChild(card("p1"), "replaceAndCopyButton"))
+            clickPlaced(findChild(card("p1"), "replaceAndCopyButton"))
             const d = openDialog("fillVariablesDialog")
             const notes = variableField(d, "notes")
             const audience = variableField(d, "audience")
             typeText("x")
             compare(audience.errorText, "") // nothing is checked while typing
-            mouseClick(findChild(d.footer, "confirmButton"))
+            clickPlaced(findChild(d.footer, "confirmButton"))
             verify(d.opened)
             compare(notes.errorText, "")
             compare(audience.errorText, "Fill variablesaudience")
             compare(audience.Accessible.description, "Fill variablesaudience")
             audience.forceActiveFocus()
             typeText(" ") // blanks are a value
-            mouseClick(findChild(d.footer, "confirmButton"))
+            clickPlaced(findChild(d.footer, "confirmButton"))
             closed(d)
             compare(clipboardReader.read(), "Summarise x for  ")
         }
@@ -257,11 +257,11 @@ Item {
             clipboardReader.text = "before"
             clipboardReader.selectAll()
             clipboardReader.copy()
-            mouseClick(findChild(card("p1"), "replaceAndCopyButton"))
+            clickPlaced(findChild(card("p1"), "replaceAndCopyButton"))
             const d = openDialog("fillVariablesDialog")
             typeText("value")
             if (data.tag === "cancel")
-                mouseClick(findChild(d.footer, "cancelButton"))
+                clickPlaced(findChild(d.footer, "cancelButton"))
             else if (data.tag === "escape")
                 keyClick(Qt.Key_Escape)
             else
@@ -271,7 +271,7 @@ Item {
             verify(!messageBar.shown)
             compare(Analytics.recordedNames(), ["prompt_variable_copy_started"])
             // The next opening starts empty.
-            mouseClick(findChild(card("p1"), "replaceAndCopyButton"))
+            clickPlaced(findChild(card("p1"), "replaceAndCopyButton"))
             openDialog("fillVariablesDialog")
             compare(variableField(d, "notes").text, "")
             keyClick(Qt.Key_Escape)
@@ -279,7 +279,7 @@ Item {
         }
 
         function test_contentWithoutPlaceholdersIsCopiedAsItIs() {
-            mouseClick(findChild(card("p2"), "replaceAndCopyButton"))
+            clickPlaced(findChild(card("p2"), "replaceAndCopyButton"))
             verify(!dialog("fillVariablesDialog").visible)
             compare(clipboardReader.read(), "No placeholders {名字} { a } {}")
             compare(messageBar.text, "Variables replaced and copied")
@@ -296,7 +296,7 @@ Item {
             const many = library.slice()
             many[0] = Object.assign({}, many[0], {content: names.join(" ")})
             load(many)
-            mouseClick(findChild(card("p1"), "replaceAndCopyButton"))
+            clickPlaced(findChild(card("p1"), "replaceAndCopyButton"))
             const d = openDialog("fillVariablesDialog")
             const scroller = findChild(d, "variablesScroller")
             verify(d.height <= root.height)
@@ -318,9 +318,9 @@ Item {
         }
 
         function test_favorite() {
-            mouseClick(findChild(card("p1"), "favoriteButton"))
+            clickPlaced(findChild(card("p1"), "favoriteButton"))
             tryVerify(() => cardChild("p1", "favoriteButton")?.Accessible.name === "Undo favorite")
-            mouseClick(findChild(card("p2"), "favoriteButton"))
+            clickPlaced(findChild(card("p2"), "favoriteButton"))
             tryVerify(() => cardChild("p2", "favoriteButton")?.Accessible.name === "Favorite")
             compare(Analytics.recorded, [
                 {event: "prompt_favorite_toggled", properties: {prompt_id: "p1", favorited: true}},
@@ -330,7 +330,7 @@ Item {
 
         function test_menuIsARoute() {
             const c = card("p1")
-            mouseClick(findChild(c, "moreButton"))
+            clickPlaced(findChild(c, "moreButton"))
             const menu = findChild(c, "cardMenu")
             tryCompare(menu, "opened", true)
             keyClick(Qt.Key_Escape)
@@ -375,7 +375,7 @@ Item {
             title.text = "   "
             content.text = "\n"
             compare(title.errorText, "")
-            mouseClick(findChild(d.footer, "confirmButton"))
+            clickPlaced(findChild(d.footer, "confirmButton"))
             verify(d.opened)
             compare(title.errorText, "Title")
             compare(content.errorText, "Content (supports variables like {name})")
@@ -404,7 +404,7 @@ Item {
             const d = openDialog("editorDialog")
             findChild(d, "titleField").text = "Changed"
             if (data.tag === "cancel")
-                mouseClick(findChild(d.footer, "cancelButton"))
+                clickPlaced(findChild(d.footer, "cancelButton"))
             else if (data.tag === "escape")
                 keyClick(Qt.Key_Escape)
             else
@@ -431,7 +431,7 @@ Item {
             compare(findChild(d, "confirmMessage").text, "Delete \"Weekly report\"?")
             compare(findChild(d.footer, "confirmButton").text, "OK")
             if (data.tag === "OK") {
-                mouseClick(findChild(d.footer, "confirmButton"))
+                clickPlaced(findChild(d.footer, "confirmButton"))
             } else {
                 if (data.tag === "Tab to OK, Enter") {
                     keyClick(Qt.Key_Tab)
@@ -455,7 +455,7 @@ Item {
             chooseFromMenu("p1", "deleteItem")
             const d = openDialog("confirmDialog")
             if (data.tag === "cancel")
-                mouseClick(findChild(d.footer, "cancelButton"))
+                clickPlaced(findChild(d.footer, "cancelButton"))
             else if (data.tag === "escape")
                 keyClick(Qt.Key_Escape)
             else if (data.tag === "click beside")
@@ -485,7 +485,7 @@ Item {
         // answer still does its store call and event, and shows no message and no error.
         function test_lateAnswers() {
             failOnWarning(/TypeError|ReferenceError/)
-            mouseClick(findChild(card("p1"), "replaceAndCopyButton"))
+            clickPlaced(findChild(card("p1"), "replaceAndCopyButton"))
             let d = openDialog("fillVariablesDialog")
             PromptStore.setQuery("Plain")
             tryVerify(() => card("p1") === null)
@@ -503,7 +503,7 @@ Item {
             d = openDialog("confirmDialog")
             PromptStore.setQuery("Plain")
             tryVerify(() => card("p1") === null)
-            mouseClick(findChild(d.footer, "confirmButton"))
+            clickPlaced(findChild(d.footer, "confirmButton"))
             closed(d)
             PromptStore.clearQuery()
             compare(PromptStore.promptCount, 1)
