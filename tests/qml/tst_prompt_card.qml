@@ -340,6 +340,21 @@ Item {
             compare(Analytics.recorded, [])
         }
 
+        function test_menuFromTheKeyboard() {
+            const more = findChild(card("p1"), "moreButton")
+            waitPlaced(more)
+            more.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            const menu = findChild(card("p1"), "cardMenu")
+            tryCompare(menu, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            verify(findChild(menu, "duplicateItem").highlighted)
+            keyClick(Qt.Key_Return)
+            tryCompare(PromptStore, "promptCount", 3)
+            compare(Analytics.recordedNames(), ["prompt_duplicated"])
+        }
+
         function test_edit() {
             chooseFromMenu("p1", "editItem")
             const d = openDialog("editorDialog")
