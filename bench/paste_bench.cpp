@@ -11,8 +11,10 @@
 // The texts: a 10k-prompt export (6 MB), about 100 MB of valid JSON (170k prompts) and 100 MB
 // of text that is not JSON.
 #include "analytics.h"
+#include "item_finder.h"
 #include "library_generator.h"
 #include "models/prompt_json.h"
+#include "process_status.h"
 #include "prompt_store_singleton.h"
 #include "store/library_file.h"
 #include "store/prompt_store.h"
@@ -65,31 +67,7 @@ const Text texts[] = {
 
 double statusMb(const QByteArray &key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
-
-QObject *findIn(QObject *object, const QString &name)
-{
-    if (object->objectName() == name)
-        return object;
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findIn(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : object->children()) {
-        if (QObject *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
+    return processStatusMb(QCoreApplication::applicationPid(), key);
 }
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
@@ -166,8 +144,8 @@ int runChild(const QString &textFile)
     const double rssBeforeMb = statusMb("VmRSS:");
     Analytics::instance()->startRecording();
 
-    QObject *importButton = findIn(window->contentItem(), QStringLiteral("importButton"));
-    QObject *dialog = findIn(window->contentItem(), QStringLiteral("pasteDialog"));
+    QObject *importButton = ItemFinder::findIn(window->contentItem(), QStringLiteral("importButton"));
+    QObject *dialog = ItemFinder::findIn(window->contentItem(), QStringLiteral("pasteDialog"));
     if (!importButton || !dialog)
         return 1;
     QMetaObject::invokeMethod(importButton, "clicked");
@@ -185,7 +163,7 @@ int runChild(const QString &textFile)
     QCoreApplication::processEvents();
     const double pasteStallMs = stalls.longestMs();
 
-    QObject *confirm = findIn(dialog, QStringLiteral("confirmButton"));
+    QObject *confirm = ItemFinder::findIn(dialog, QStringLiteral("confirmButton"));
     if (!held || !confirm)
         return 1;
     stalls.reset();

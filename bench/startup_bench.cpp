@@ -8,6 +8,7 @@
 // library of the same run.
 #include "library_generator.h"
 #include "models/prompt_json.h"
+#include "process_status.h"
 #include "store/library_file.h"
 #include "temporary_home.h"
 
@@ -58,19 +59,6 @@ QString libraryFor(int count)
                                      &error);
     }
     return path;
-}
-
-// A field of /proc/<pid>/status in MB, 0 when unreadable.
-double statusMb(qint64 pid, const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
 }
 
 // User plus system CPU time of a process, in clock ticks; -1 once it has gone.
@@ -167,7 +155,7 @@ Sample startOnce(int count)
     }
     if (firstFrameNs > 0 && firstPageNs > 0) {
         waitUntilIdle(app.processId());
-        sample.peakRssMb = statusMb(app.processId(), "VmHWM:");
+        sample.peakRssMb = processStatusMb(app.processId(), "VmHWM:");
         sample.firstFrameMs = double(firstFrameNs - startNs) / 1e6;
         sample.firstPageMs = double(firstPageNs - firstFrameNs) / 1e6;
         sample.loadedToPageMs = loadedNs > 0 ? double(firstPageNs - loadedNs) / 1e6 : 0;

@@ -3,11 +3,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace {
-
 // Visual children first (delegates and the popup overlay are not QObject children of their
 // views), then QObject children (a popup is not an item).
-QObject *findIn(QObject *object, const QString &name)
+QObject *ItemFinder::findIn(QObject *object, const QString &name)
 {
     if (object->objectName() == name)
         return object;
@@ -23,8 +21,6 @@ QObject *findIn(QObject *object, const QString &name)
     }
     return nullptr;
 }
-
-} // namespace
 
 ItemFinder::ItemFinder(QQuickWindow *window, QObject *parent) : QObject(parent), m_window(window) {}
 

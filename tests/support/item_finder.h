@@ -16,6 +16,9 @@ public:
 
     Q_INVOKABLE QObject *find(const QString &name) const;
 
+    // The same search below any object.
+    static QObject *findIn(QObject *root, const QString &name);
+
 private:
     QQuickWindow *m_window;
 };
