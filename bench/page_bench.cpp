@@ -44,9 +44,10 @@ void useLibrary(int count)
     g_loadedCount = count;
 }
 
+// Two queries whose first pages differ, so every keystroke gives the page new cards to make.
 QString keystroke(qint64 i)
 {
-    return i % 2 ? QStringLiteral("revie") : QStringLiteral("review");
+    return i % 2 ? QStringLiteral("email") : QStringLiteral("review");
 }
 
 // Waits for the window's next rendered frame.

@@ -86,6 +86,40 @@ AppCard {
         })
     }
 
+    // The menu is made at its first opening: a page of cards then makes no menus while the
+    // user types a search.
+    property AppMenu _menu: null
+
+    function openMenu() {
+        if (_menu === null)
+            _menu = menuComponent.createObject(card)
+        _menu.popup(moreButton, 0, moreButton.height)
+    }
+
+    Component {
+        id: menuComponent
+
+        AppMenu {
+            objectName: "cardMenu"
+
+            MenuItem {
+                objectName: "editItem"
+                text: AppLocalizations.editAction
+                onTriggered: card.edit()
+            }
+            MenuItem {
+                objectName: "duplicateItem"
+                text: AppLocalizations.duplicateAction
+                onTriggered: card.duplicate()
+            }
+            MenuItem {
+                objectName: "deleteItem"
+                text: AppLocalizations.deleteAction
+                onTriggered: card.remove()
+            }
+        }
+    }
+
     contentItem: ColumnLayout {
         spacing: 12
 
@@ -115,28 +149,7 @@ AppCard {
                 objectName: "moreButton"
                 iconName: "more_vert"
                 ToolTip.text: AppLocalizations.moreActionsLabel
-                onClicked: menu.popup(moreButton, 0, moreButton.height)
-
-                AppMenu {
-                    id: menu
-                    objectName: "cardMenu"
-
-                    MenuItem {
-                        objectName: "editItem"
-                        text: AppLocalizations.editAction
-                        onTriggered: card.edit()
-                    }
-                    MenuItem {
-                        objectName: "duplicateItem"
-                        text: AppLocalizations.duplicateAction
-                        onTriggered: card.duplicate()
-                    }
-                    MenuItem {
-                        objectName: "deleteItem"
-                        text: AppLocalizations.deleteAction
-                        onTriggered: card.remove()
-                    }
-                }
+                onClicked: card.openMenu()
             }
         }
 

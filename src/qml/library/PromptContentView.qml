@@ -13,30 +13,30 @@ Rectangle {
 
     property string text
     // True once every block is laid out.
-    readonly property bool complete: blockModel.count === _blockCount
+    readonly property bool complete: 1 + laterBlocks.count >= _blockCount
 
-    property var _blocks: []
-    property int _blockCount: 0
+    // Bindings, so that the first block has its text when it is made.
+    readonly property var _blocks: TextBlocks.split(text)
+    readonly property int _blockCount: _blocks.length
 
     implicitHeight: column.implicitHeight + 24
     radius: 12
     color: Theme.surfaceContainerLow
 
-    onTextChanged: _start()
+    on_BlocksChanged: _start()
     Component.onCompleted: _start()
 
     // The first block at once, the others one per timer tick, so frames are drawn in between.
+    // Most contents are one block: they make no model entries and start no timer.
     function _start() {
         feeder.stop()
-        blockModel.clear()
-        _blocks = TextBlocks.split(text)
-        _blockCount = _blocks.length
-        blockModel.append({block: _blocks[0]})
+        laterBlocks.clear()
         feeder.running = _blockCount > 1
     }
 
+    // The blocks after the first, as far as they are laid out.
     ListModel {
-        id: blockModel
+        id: laterBlocks
     }
 
     Timer {
@@ -44,9 +44,36 @@ Rectangle {
         interval: 1
         repeat: true
         onTriggered: {
-            blockModel.append({block: box._blocks[blockModel.count]})
-            if (blockModel.count >= box._blockCount)
+            laterBlocks.append({block: box._blocks[laterBlocks.count + 1]})
+            if (1 + laterBlocks.count >= box._blockCount)
                 stop()
+        }
+    }
+
+    component BlockText: TextEdit {
+        objectName: "contentText"
+        width: column.width
+        readOnly: true
+        selectByMouse: true
+        persistentSelection: true
+        activeFocusOnTab: true
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
+        color: Theme.contentOnSurface
+        selectionColor: Theme.primaryContainer
+        selectedTextColor: Theme.contentOnPrimaryContainer
+        font.pixelSize: 14
+
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        Accessible.readOnly: true
+
+        Keys.onMenuPressed: box.showMenu(this, 0, cursorRectangle.y)
+
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (eventPoint) => box.showMenu(parent, eventPoint.position.x,
+                                                   eventPoint.position.y)
         }
     }
 
@@ -56,36 +83,16 @@ Rectangle {
         y: 12
         width: box.width - 24
 
+        BlockText {
+            text: box._blockCount > 0 ? box._blocks[0] : ""
+        }
+
         Repeater {
-            model: blockModel
+            model: laterBlocks
 
-            TextEdit {
+            BlockText {
                 required property string block
-                objectName: "contentText"
-                width: column.width
                 text: block
-                readOnly: true
-                selectByMouse: true
-                persistentSelection: true
-                activeFocusOnTab: true
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                color: Theme.contentOnSurface
-                selectionColor: Theme.primaryContainer
-                selectedTextColor: Theme.contentOnPrimaryContainer
-                font.pixelSize: 14
-
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                Accessible.readOnly: true
-
-                Keys.onMenuPressed: box.showMenu(this, 0, cursorRectangle.y)
-
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
-                    onTapped: (eventPoint) => box.showMenu(parent, eventPoint.position.x,
-                                                           eventPoint.position.y)
-                }
             }
         }
     }
@@ -96,27 +103,36 @@ Rectangle {
         visible: box.Window.activeFocusItem !== null && box.Window.activeFocusItem.parent === column
     }
 
+    // The context menu is made at its first opening, as few contents are ever right-clicked.
+    property AppMenu _contextMenu: null
+
     function showMenu(textItem, x, y) {
-        contextMenu.textItem = textItem
-        contextMenu.popup(textItem, x, y)
+        if (_contextMenu === null)
+            _contextMenu = contextMenuComponent.createObject(box)
+        _contextMenu.textItem = textItem
+        _contextMenu.popup(textItem, x, y)
     }
 
-    AppMenu {
-        id: contextMenu
-        objectName: "contentMenu"
+    Component {
+        id: contextMenuComponent
 
-        property TextEdit textItem: null
+        AppMenu {
+            id: contextMenu
+            objectName: "contentMenu"
 
-        MenuItem {
-            objectName: "contentCopyItem"
-            text: AppLocalizations.copyAction
-            enabled: contextMenu.textItem !== null && contextMenu.textItem.selectedText !== ""
-            onTriggered: contextMenu.textItem.copy()
-        }
-        MenuItem {
-            objectName: "contentSelectAllItem"
-            text: AppLocalizations.selectAllAction
-            onTriggered: contextMenu.textItem.selectAll()
+            property TextEdit textItem: null
+
+            MenuItem {
+                objectName: "contentCopyItem"
+                text: AppLocalizations.copyAction
+                enabled: contextMenu.textItem !== null && contextMenu.textItem.selectedText !== ""
+                onTriggered: contextMenu.textItem.copy()
+            }
+            MenuItem {
+                objectName: "contentSelectAllItem"
+                text: AppLocalizations.selectAllAction
+                onTriggered: contextMenu.textItem.selectAll()
+            }
         }
     }
 }
