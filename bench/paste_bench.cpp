@@ -13,6 +13,7 @@
 #include "analytics.h"
 #include "item_finder.h"
 #include "library_generator.h"
+#include "median.h"
 #include "models/prompt_json.h"
 #include "process_status.h"
 #include "prompt_store_singleton.h"
@@ -252,15 +253,6 @@ void BM_PasteImport(benchmark::State &state)
         state.SetIterationTime((s.pasteMs + s.importMs) / 1e3);
         g_samples[kind].push_back(s);
     }
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 double medianOf(const std::vector<Sample> &samples, double Sample::*field)

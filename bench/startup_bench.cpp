@@ -7,6 +7,7 @@
 // is ended with SIGTERM, as a desktop logout would. The summary puts each size beside the empty
 // library of the same run.
 #include "library_generator.h"
+#include "median.h"
 #include "models/prompt_json.h"
 #include "process_status.h"
 #include "store/library_file.h"
@@ -193,15 +194,6 @@ void BM_Startup(benchmark::State &state)
         results.loadedToPage.push_back(sample.loadedToPageMs);
         results.peakRss.push_back(sample.peakRssMb);
     }
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void printSummary()

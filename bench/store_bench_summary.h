@@ -1,5 +1,7 @@
 #pragma once
 
+#include "median.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,12 +89,7 @@ private:
                          const std::string &key)
     {
         const auto found = samples.find(key);
-        if (found == samples.end() || found->second.empty())
-            return 0;
-        std::vector<double> values = found->second;
-        std::sort(values.begin(), values.end());
-        const size_t half = values.size() / 2;
-        return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+        return found == samples.end() ? 0 : ::median(found->second);
     }
 
     // speedup: the ratio is baseline / store ("x faster"), else store / baseline.

@@ -82,6 +82,7 @@ private slots:
 
 private:
     QVariant run(const QString &script);
+    void importLibrary(const QString &json);
     QList<Node> tree() const;
 
     std::unique_ptr<TempHome> m_home;
@@ -104,11 +105,7 @@ void TestAccessibility::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_items = std::make_unique<ItemFinder>(m_window);
     m_engine->rootContext()->setContextProperty(QStringLiteral("Items"), m_items.get());
-    run(QStringLiteral("var done = null; PromptActions.importJson(%1, function(ok) { done = ok })")
-            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(sampleLibrary)})
-                                       .toJson(QJsonDocument::Compact))
-                     .mid(1)
-                     .chopped(1)));
+    importLibrary(QString::fromUtf8(sampleLibrary));
     QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("PromptStore.promptCount")).toInt() == 2, 10000);
 }
 
@@ -126,6 +123,14 @@ QVariant TestAccessibility::run(const QString &script)
     if (expression.hasError())
         qWarning() << script << expression.error().toString();
     return result;
+}
+
+// Hands the text to PromptActions.importJson as a JS string literal (a JSON string is one).
+void TestAccessibility::importLibrary(const QString &json)
+{
+    const QString literal =
+        QString::fromUtf8(QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    run(QStringLiteral("PromptActions.importJson(%1, function() {})").arg(literal));
 }
 
 QList<Node> TestAccessibility::tree() const
@@ -264,11 +269,7 @@ void TestAccessibility::tabReachesEveryCardOfAPage()
                                    {"content", QStringLiteral("Content %1").arg(i)},
                                    {"createdAt", "2026-11-01T09:00:00.000"}});
     }
-    const QString json = QString::fromUtf8(QJsonDocument(prompts).toJson(QJsonDocument::Compact));
-    run(QStringLiteral("PromptActions.importJson(%1, function() {})")
-            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact))
-                     .mid(1)
-                     .chopped(1)));
+    importLibrary(QString::fromUtf8(QJsonDocument(prompts).toJson(QJsonDocument::Compact)));
     QTRY_VERIFY(run(QStringLiteral("Items.find('card-c1') !== null")).toBool());
     QVERIFY(!run(QStringLiteral("Items.find('card-c10') !== null")).toBool());
     run(QStringLiteral("Items.find('searchField').forceActiveFocus()"));

@@ -20,7 +20,8 @@ AppDialog {
         dialog.message = message
         _result = false
         _answer = answer
-        // Every opening starts on the message, not on the button pressed last time.
+        // Every opening starts on the message, not on the button pressed last time, so that
+        // Enter reaches it; Tab goes on to the buttons.
         messageLabel.focus = true
         open()
     }
@@ -32,8 +33,6 @@ AppDialog {
     InfoLabel {
         id: messageLabel
         objectName: "confirmMessage"
-        // Holds the focus at opening so that Enter reaches it; Tab goes on to the buttons.
-        focus: true
         Keys.onReturnPressed: dialog._confirm()
         Keys.onEnterPressed: dialog._confirm()
         width: parent.width
