@@ -97,6 +97,9 @@ void TestPromptJson::escapesStrings_data()
     QTest::newRow("two-byte utf-8") << "é" << QByteArray("\xc3\xa9");
     QTest::newRow("line separator stays") << QString(QChar(0x2028)) << QByteArray("\xe2\x80\xa8");
     QTest::newRow("emoji pair as utf-8") << "😀" << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("byte order mark at the start")
+        << QString(QChar(0xfeff)) + "W" << QByteArray("\xef\xbb\xbfW");
+    QTest::newRow("byte order mark alone") << QString(QChar(0xfeff)) << QByteArray("\xef\xbb\xbf");
     QTest::newRow("lone high surrogate")
         << QString(QChar(0xd83d)) + "x" << QByteArray(R"(\ud83dx)");
     QTest::newRow("lone low surrogate") << QString(QChar(0xdc00)) << QByteArray(R"(\udc00)");

@@ -308,10 +308,15 @@ bool Reader::scanString(StringSpan &span)
 QString Reader::decode(const StringSpan &span)
 {
     const qsizetype length = span.end - span.begin;
-    if (!span.escapes) {
-        return span.ascii ? QString::fromLatin1(span.begin, length)
-                          : QString::fromUtf8(span.begin, length);
-    }
+    if (span.ascii && !span.escapes)
+        return QString::fromLatin1(span.begin, length);
+    // QString::fromUtf8 drops a byte order mark at the start of its input, which here is a
+    // character of the text (a title may begin with U+FEFF), so such a text is decoded below.
+    const bool startsWithByteOrderMark = length >= 3 && uchar(span.begin[0]) == 0xef
+                                         && uchar(span.begin[1]) == 0xbb
+                                         && uchar(span.begin[2]) == 0xbf;
+    if (!span.escapes && !startsWithByteOrderMark)
+        return QString::fromUtf8(span.begin, length);
     // Every escape and every UTF-8 sequence is at least as long in bytes as in UTF-16 units.
     QString out(length, Qt::Uninitialized);
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
