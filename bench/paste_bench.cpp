@@ -11,6 +11,8 @@
 // The texts: a 10k-prompt export (6 MB), about 100 MB of valid JSON (170k prompts) and 100 MB
 // of text that is not JSON.
 #include "analytics.h"
+#include "app_process.h"
+#include "app_window.h"
 #include "item_finder.h"
 #include "library_generator.h"
 #include "median.h"
@@ -19,7 +21,7 @@
 #include "prompt_store_singleton.h"
 #include "store/library_file.h"
 #include "store/prompt_store.h"
-#include "temporary_home.h"
+#include "temp_home.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -30,7 +32,6 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -119,13 +120,8 @@ private:
 
 int runChild(const QString &textFile)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
-    auto *window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickWindow *window = AppWindow::load(engine);
     if (!window)
         return 1;
     window->requestActivate(); // the dialog's field takes the keyboard focus
@@ -232,9 +228,9 @@ void BM_PasteImport(benchmark::State &state)
     g_textMb[kind] = double(QFileInfo(file).size()) / (1024 * 1024);
     state.SetLabel(texts[kind].label);
     for (auto _ : state) {
-        QTemporaryDir home;
+        TempHome home;
         QProcess child;
-        child.setProcessEnvironment(TemporaryHome::environment(home.path()));
+        child.setProcessEnvironment(AppProcess::environment(home));
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childFlag), file});
         Sample s{};

@@ -6,12 +6,13 @@
 // Once the app has gone idle (no CPU time used for 300 ms), its peak RSS (VmHWM) is read and it
 // is ended with SIGTERM, as a desktop logout would. The summary puts each size beside the empty
 // library of the same run.
+#include "app_process.h"
 #include "library_generator.h"
 #include "median.h"
 #include "models/prompt_json.h"
 #include "process_status.h"
 #include "store/library_file.h"
-#include "temporary_home.h"
+#include "temp_home.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,19 +89,6 @@ void waitUntilIdle(qint64 pid)
     }
 }
 
-// The app's log under that home says it read the whole library.
-bool loggedLoadOf(const QString &home, int count)
-{
-    const QDir logs(home + QStringLiteral("/Documents/Quipkeeper/logs"));
-    const QByteArray line = QStringLiteral("Loaded %1 prompts").arg(count).toUtf8();
-    for (const QFileInfo &log : logs.entryInfoList(QDir::Files)) {
-        QFile file(log.filePath());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(line))
-            return true;
-    }
-    return false;
-}
-
 qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -111,13 +99,12 @@ qint64 nowNs()
 Sample startOnce(int count)
 {
     Sample sample;
-    QTemporaryDir home;
+    TempHome home;
     if (count > 0) {
-        const QString library = TemporaryHome::libraryFile(home.path());
-        QDir().mkpath(QFileInfo(library).path());
-        QFile::copy(libraryFor(count), library);
+        QDir().mkpath(QFileInfo(home.libraryFile()).path());
+        QFile::copy(libraryFor(count), home.libraryFile());
     }
-    QProcessEnvironment env = TemporaryHome::environment(home.path());
+    QProcessEnvironment env = AppProcess::environment(home);
     env.insert(QStringLiteral("QUIPKEEPER_STARTUP_TRACE"), QStringLiteral("1"));
 
     QProcess app;
@@ -169,7 +156,8 @@ Sample startOnce(int count)
         app.kill();
         app.waitForFinished();
     }
-    if (sample.ok && count > 0 && !loggedLoadOf(home.path(), count)) {
+    if (sample.ok && count > 0
+        && AppProcess::logCount(home, QStringLiteral("Loaded %1 prompts").arg(count)) == 0) {
         sample.ok = false;
         sample.error = QStringLiteral("the app's log does not show the library loaded");
     }

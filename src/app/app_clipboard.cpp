@@ -2,7 +2,8 @@
 
 #include "platform/qt_clipboard.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJSEngine>
 
 AppClipboard::AppClipboard(QObject *parent) : QObject(parent) {}
@@ -25,4 +26,9 @@ bool AppClipboard::setText(const QString &text)
     Clipboard &clipboard = m_backend ? *m_backend : QtClipboard::instance();
     QString error;
     return clipboard.setText(text, &error);
+}
+
+QString AppClipboard::text()
+{
+    return QGuiApplication::clipboard()->text();
 }

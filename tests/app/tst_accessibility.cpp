@@ -1,6 +1,7 @@
 // The window as a screen reader reads it, through Qt's accessibility tree: on the library page,
 // in the drawer, on the settings page and in every dialog, each control and each informative
 // text has a role and a name, in English and in Chinese.
+#include "app_window.h"
 #include "item_finder.h"
 #include "temp_home.h"
 
@@ -12,7 +13,6 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -94,13 +94,9 @@ private:
 void TestAccessibility::initTestCase()
 {
     m_home = std::make_unique<TempHome>();
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QAccessible::setActive(true);
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    m_engine->load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = AppWindow::load(*m_engine);
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_items = std::make_unique<ItemFinder>(m_window);

@@ -21,10 +21,6 @@ private slots:
     void unwritableSocketFolderStartsWithoutTheCheck();
 
 private:
-    static QString libraryFile(const TempHome &home)
-    {
-        return home.path() + "/.local/share/Quipkeeper/quipkeeper/prompts.json";
-    }
     static QString activationLine() { return "INFO: Window brought to the front by a second start\n"; }
 };
 
@@ -38,9 +34,9 @@ void TestSingleInstance::secondStartBringsTheFirstWindowForwardAndEnds()
 {
     TempHome home;
     const QProcessEnvironment env = AppProcess::environment(home);
-    QVERIFY(QDir().mkpath(QFileInfo(libraryFile(home)).path()));
-    QVERIFY(Fixtures::writeFile(libraryFile(home), PromptJson::writeArray(Fixtures::numbered(12))));
-    const QByteArray library = Fixtures::readFile(libraryFile(home));
+    QVERIFY(QDir().mkpath(QFileInfo(home.libraryFile()).path()));
+    QVERIFY(Fixtures::writeFile(home.libraryFile(), PromptJson::writeArray(Fixtures::numbered(12))));
+    const QByteArray library = Fixtures::readFile(home.libraryFile());
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -67,7 +63,7 @@ void TestSingleInstance::secondStartBringsTheFirstWindowForwardAndEnds()
     QVERIFY(cli.readAllStandardOutput().contains("Prompt 12"));
 
     QVERIFY(AppProcess::quit(first));
-    QCOMPARE(Fixtures::readFile(libraryFile(home)), library);
+    QCOMPARE(Fixtures::readFile(home.libraryFile()), library);
     // A clean quit takes its lock and socket away.
     QCOMPARE(QDir(env.value("XDG_RUNTIME_DIR")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
@@ -81,7 +77,7 @@ void TestSingleInstance::secondStartWhileTheFirstSavesLosesNothing()
     const QProcessEnvironment env = AppProcess::environment(home);
     qputenv("XDG_RUNTIME_DIR", env.value("XDG_RUNTIME_DIR").toUtf8());
     const QString file = PromptStore::defaultLibraryFile();
-    QCOMPARE(file, libraryFile(home));
+    QCOMPARE(file, home.libraryFile());
 
     SingleInstance first(file);
     QCOMPARE(first.claim(), SingleInstance::Role::Primary);

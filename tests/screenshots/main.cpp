@@ -7,6 +7,7 @@
 // dialogs included. Cases run in order on one window; a case leaves the window as the next
 // one expects it. To add a screen, add a row. The third argument "update" runs the update
 // cases instead.
+#include "app_window.h"
 #include "item_finder.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -77,7 +77,6 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     const QStringList args = app.arguments();
     if (args.size() != 3 && !(args.size() == 4 && args.at(3) == QLatin1String("update"))) {
         std::fprintf(stderr, "usage: qk-screenshots OUT_DIR LANGUAGE [update]\n");
@@ -89,11 +88,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(outDir);
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Quipkeeper/Main.qml")));
-    auto *window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickWindow *window = AppWindow::load(engine);
     if (!window)
         return 1;
     ItemFinder items(window);

@@ -17,6 +17,11 @@ public:
     QString path() const { return m_dir.path(); }
     QString documents() const { return path() + QStringLiteral("/Documents"); }
     QString downloads() const { return path() + QStringLiteral("/Downloads"); }
+    // Where the app reads its library under this home.
+    QString libraryFile() const
+    {
+        return path() + QStringLiteral("/.local/share/Quipkeeper/quipkeeper/prompts.json");
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -34,7 +34,7 @@ AppDialog {
 
     // Ctrl+V: a large clipboard text is kept aside; a small one is pasted as usual.
     function _paste(event) {
-        const text = ClipboardReader.text()
+        const text = AppClipboard.text()
         if (text.length <= largePaste && !holdsLargePaste)
             return
         event.accepted = true

@@ -189,6 +189,9 @@ AppCard {
             }
 
             InfoLabel {
+                // With the seconds: the tooltip and what a screen reader adds to the text.
+                readonly property string fullTime: PromptTimeFormat.fullText(card.prompt)
+
                 objectName: "timeText"
                 height: 24
                 leftPadding: card.tags.length > 0 ? 4 : 0
@@ -196,8 +199,8 @@ AppCard {
                 text: PromptTimeFormat.shortText(card.prompt)
                 color: Theme.contentOnSurfaceVariant
                 font.pixelSize: 12
-                Accessible.description: PromptTimeFormat.fullText(card.prompt)
-                ToolTip.text: PromptTimeFormat.fullText(card.prompt)
+                Accessible.description: fullTime
+                ToolTip.text: fullTime
                 ToolTip.visible: timeHover.hovered
                 ToolTip.delay: 600
 
