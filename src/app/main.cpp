@@ -22,6 +22,24 @@
 
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
 
+namespace {
+// `quipkeeper --picker` while the app runs: the running app is asked before any window system
+// or QML work, so that the command ends at once. False when nobody answered (or the command
+// line needs the full start to report it): the app then starts with the picker shown.
+bool pickerShownByRunningApp(int &argc, char *argv[])
+{
+    QCoreApplication asking(argc, argv);
+    const std::optional<QString> library = CommandLine::libraryOption(asking.arguments());
+    if (!library)
+        return false;
+    if (!library->isEmpty())
+        LibrarySingleton::setLibraryFile(*library);
+    return SingleInstance::askRunning(LibrarySingleton::libraryFile(),
+                                      SingleInstance::Command::Picker,
+                                      SingleInstance::startupActivationToken());
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
@@ -30,6 +48,8 @@ int main(int argc, char *argv[])
         QCoreApplication textOnly(argc, argv); // no display needed
         CommandLine::process(textOnly);
     }
+    if (CommandLine::asksForPicker(argc, argv) && pickerShownByRunningApp(argc, argv))
+        return 0;
 
     QGuiApplication app(argc, argv);
     // The desktop entry's name (the Wayland app id) and the icon it shows; the X11 window class
