@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -41,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -80,7 +82,7 @@ public:
         m_app.setProcessEnvironment(m_env);
         m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_app.start(QStringLiteral(QUIPKEEPER_APP_PATH), {});
-        if (waitForTrace("first-page", 60000) == 0) {
+        if (!m_app.waitForStarted(10000) || waitForTrace("first-page", 60000) == 0) {
             *error = QStringLiteral("the app showed no first page");
             return false;
         }
@@ -221,19 +223,45 @@ public:
         loop.exec();
     }
 
-    // Waits for the next frame without asking for one: the keystroke must bring it.
-    void frameAfterChange()
+    // Runs the action and waits for the next frame without asking for one: the action must
+    // bring it (perhaps already while it runs, when Qt delivers events on its own).
+    template<typename Action>
+    double msToFrame(Action action)
     {
         QEventLoop loop;
-        QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        bool swapped = false;
+        QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, &loop, [&] {
+            swapped = true;
+            loop.quit();
+        });
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        if (!swapped)
+            loop.exec();
+        return double(timer.nsecsElapsed()) / 1e6;
     }
 
 private:
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 };
+
+// Queries typed letter by letter and taken back with Backspace. Each word comes back only
+// after enough others that the view's few kept searches no longer hold it.
+const QList<QByteArray> typedWords = {"review", "email", "draft", "query", "blog", "tone"};
+
+std::vector<int> typedKeys()
+{
+    std::vector<int> keys;
+    for (const QByteArray &word : typedWords) {
+        for (const char letter : word)
+            keys.push_back(letter);
+        keys.insert(keys.end(), size_t(word.size()), int(Qt::Key_Backspace));
+    }
+    return keys;
+}
 
 void BM_PickerKeystroke(benchmark::State &state)
 {
@@ -243,24 +271,26 @@ void BM_PickerKeystroke(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    // Type a query, then take it back; every key changes the matches.
-    const QByteArray query = "review";
-    qint64 i = 0;
+    // A word outside the figures first: the text's glyphs are made once per process.
+    for (const char letter : QByteArray("notes"))
+        picker.msToFrame([&] { QTest::keyClick(picker.window(), letter); });
+    for (int i = 0; i < 5; ++i)
+        picker.msToFrame([&] { QTest::keyClick(picker.window(), Qt::Key_Backspace); });
+
+    const std::vector<int> keys = typedKeys();
+    size_t i = 0;
     for (auto _ : state) {
-        const qint64 step = i++ % (2 * query.size());
-        const bool typing = step < query.size();
-        QElapsedTimer timer;
-        timer.start();
-        if (typing)
-            QTest::keyClick(picker.window(), query.at(step));
-        else
-            QTest::keyClick(picker.window(), Qt::Key_Backspace);
-        picker.frameAfterChange();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const int key = keys[i++ % keys.size()];
+        const double ms = picker.msToFrame([&] {
+            if (key == Qt::Key_Backspace)
+                QTest::keyClick(picker.window(), Qt::Key_Backspace);
+            else
+                QTest::keyClick(picker.window(), char(key));
+        });
         state.SetIterationTime(ms / 1e3);
         g_keystroke.push_back(ms);
     }
-    state.counters["rows_at_end"] = picker.window()->property("model").value<QObject *>()->property("count").toInt();
+    state.counters["keys"] = double(keys.size());
 }
 
 void printSummary()
@@ -272,15 +302,19 @@ void printSummary()
         std::printf("%-44s %7.1f ms  %s\n", "--picker process start to exit", median(g_toExit),
                     "<= 50 ms");
     }
-    if (!g_keystroke.empty())
+    if (!g_keystroke.empty()) {
         std::printf("%-44s %7.1f ms  %s\n", "keystroke in the picker to next frame",
                     median(g_keystroke), "< 16 ms");
+        std::vector<double> sorted = g_keystroke;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("%-44s %7.1f ms  %s\n", "  slowest of them", sorted.back(), "reported");
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_PickerCommand)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PickerKeystroke)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerKeystroke)->Iterations(116)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -291,6 +325,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
     QDir().mkpath(home.path() + "/runtime");
+    QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("DISABLE_POSTHOG", "true");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
