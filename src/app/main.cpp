@@ -20,6 +20,9 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
 
 namespace {
@@ -48,8 +51,12 @@ int main(int argc, char *argv[])
         QCoreApplication textOnly(argc, argv); // no display needed
         CommandLine::process(textOnly);
     }
-    if (CommandLine::asksForPicker(argc, argv) && pickerShownByRunningApp(argc, argv))
-        return 0;
+    if (CommandLine::asksForPicker(argc, argv) && pickerShownByRunningApp(argc, argv)) {
+        // Nothing was made that needs an orderly end: skip the libraries' own clean-up, which
+        // would take a good part of this short run.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 
     QGuiApplication app(argc, argv);
     // The desktop entry's name (the Wayland app id) and the icon it shows; the X11 window class
