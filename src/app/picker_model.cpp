@@ -113,6 +113,8 @@ QString PickerModel::firstLine(const QString &content)
     return line;
 }
 
+// Kept until the library or the uses change: time alone does not reorder used prompts, as
+// every score halves at the same pace.
 void PickerModel::rankUses()
 {
     const PromptLibrary *library = m_view->library();

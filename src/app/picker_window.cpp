@@ -58,9 +58,10 @@ bool PickerWindow::show(const QString &activationToken)
 
 // The desktop lets a window take the focus only with the token of the start that asked for it.
 // Wayland (xdg-activation): Qt's Wayland plugin hands the one in XDG_ACTIVATION_TOKEN over with
-// the next activation and then clears it. X11 (startup notification): the xcb plugin puts the
-// start-up id on the next window it maps (_NET_STARTUP_ID, which the window manager's focus
-// rules read) and then tells the launcher that the start is complete.
+// the next activation and then clears it. X11 (startup notification): the xcb plugin announces
+// the start-up id on the app's client leader window (_NET_STARTUP_ID, which window managers'
+// focus rules read) and, once the next window is mapped, tells the launcher that the start is
+// complete and drops the id.
 void PickerWindow::useActivationToken(const QString &token)
 {
     if (token.isEmpty())

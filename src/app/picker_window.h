@@ -25,8 +25,8 @@ public:
 
     // Hands the desktop's activation token to the window system for the next window shown.
     static void useActivationToken(const QString &token);
-    // On X11, the start-up id the xcb plugin will put on the next window it maps; empty once
-    // it has been used, and on other window systems.
+    // On X11, the start-up id the xcb plugin holds until the next window is mapped; empty once
+    // that has happened, and on other window systems.
     static QString pendingStartupId();
 
 signals:
