@@ -55,6 +55,7 @@ namespace {
 constexpr int libraryCount = 100000;
 
 std::vector<double> g_toFrame, g_toExit, g_keystroke;
+double g_firstShowMs = 0;
 
 qint64 nowNs()
 {
@@ -154,7 +155,8 @@ void BM_PickerCommand(benchmark::State &state)
         state.SkipWithError("the picker was not shown");
         return;
     }
-    state.counters["first_show_ms"] = double(firstFrame - firstStart) / 1e6;
+    g_firstShowMs = double(firstFrame - firstStart) / 1e6;
+    state.counters["first_show_ms"] = g_firstShowMs;
     for (auto _ : state) {
         // Dismissed by bringing the window forward, as another window taking the focus would.
         if (app.runLater({}) == 0 || app.waitForTrace("picker-hidden", 15000) == 0) {
@@ -301,6 +303,8 @@ void printSummary()
                     median(g_toFrame), "< 150 ms");
         std::printf("%-44s %7.1f ms  %s\n", "--picker process start to exit", median(g_toExit),
                     "<= 50 ms");
+        std::printf("%-44s %7.1f ms  %s\n", "  the first call, which makes the window",
+                    g_firstShowMs, "reported");
     }
     if (!g_keystroke.empty()) {
         std::printf("%-44s %7.1f ms  %s\n", "keystroke in the picker to next frame",
