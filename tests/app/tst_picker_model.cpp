@@ -165,12 +165,15 @@ void TestPickerModel::wholeLibraryAtScale()
     QCOMPARE(model.count(), 100000);
     QElapsedTimer timer;
     timer.start();
-    model.setQuery(u"Prompt 9"_s);
+    model.setQuery(u"Prompt 9"_s); // the first search also builds the library's search index
     const qint64 typed = timer.restart();
+    model.setQuery(u"Prompt 8"_s);
+    const qint64 next = timer.restart();
     model.setQuery(QString());
     const qint64 cleared = timer.elapsed();
     QCOMPARE(model.count(), 100000);
-    qInfo("100k prompts, 50 used: query %lld ms, empty query %lld ms", typed, cleared);
+    qInfo("100k prompts, 50 used: first query %lld ms, next query %lld ms, empty query %lld ms",
+          typed, next, cleared);
 }
 
 QTEST_MAIN(TestPickerModel)
