@@ -73,6 +73,8 @@ private slots:
     void rules_data();
     void rules();
     void mergingALibraryWithItselfChangesNothing();
+    void conflictCopiesAgreeAcrossMachines_data();
+    void conflictCopiesAgreeAcrossMachines();
     void randomEditsOnBothSides();
 };
 
@@ -168,9 +170,10 @@ void TestLibraryMerge::rules()
     QCOMPARE(result.differsFromOurs, expected != ours);
     QCOMPARE(result.differsFromTheirs, expected != theirs);
 
-    // A conflict copy is theirs' version under a fresh id of the usual form.
+    // A conflict copy is theirs' version under a new id of the usual form (drawn from what it
+    // holds).
     static const QRegularExpression uuid(
-        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+        "^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     for (const Prompt &p : result.prompts) {
         if (known.contains(p.id()))
             continue;
@@ -198,6 +201,68 @@ void TestLibraryMerge::mergingALibraryWithItselfChangesNothing()
                      (QList<int>{0, 0, 0, 0}));
         }
     }
+}
+
+// Two machines that merge the same two versions (a sync service's conflict copy of the library
+// reaches both) make the same conflict copy, so once they have synced it is held once.
+void TestLibraryMerge::conflictCopiesAgreeAcrossMachines_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("ours");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("edited on both sides") << "a=A b=B" << "a=A1 b=B" << "a=A2 b=B"
+                                          << "a=A1 ?=A2(conflict) b=B";
+    QTest::newRow("edited on both sides, the other way") << "a=A b=B" << "a=A2 b=B" << "a=A1 b=B"
+                                                         << "a=A2 ?=A1(conflict) b=B";
+    QTest::newRow("first meeting") << "" << "a=A1" << "a=A2" << "a=A1 ?=A2(conflict)";
+    QTest::newRow("first meeting, the other way") << "" << "a=A2" << "a=A1"
+                                                  << "a=A2 ?=A1(conflict)";
+    QTest::newRow("one text of theirs against two of ours: one copy")
+        << "a=X a=Y" << "a=X1 a=Y1" << "a=Z a=Z" << "a=X1 ?=Z(conflict) a=Y1";
+}
+
+void TestLibraryMerge::conflictCopiesAgreeAcrossMachines()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QFETCH(QString, expected);
+    const QList<Prompt> baseList = library(base);
+    const QList<Prompt> oursList = library(ours);
+    const QList<Prompt> theirsList = library(theirs);
+    const QSet<QString> known = idsOf({baseList, oursList, theirsList});
+
+    const QList<Prompt> first =
+        LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
+    const QList<Prompt> second =
+        LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
+    QCOMPARE(notation(first, known), expected);
+    QCOMPARE(second, first); // the copy's id included
+
+    // Each machine's result reaches the other, with or without a base: the copy stays one.
+    for (const QList<Prompt> &otherBase : {baseList, QList<Prompt>()}) {
+        const LibraryMerge::Result both = LibraryMerge::merge(otherBase, first, second, conflictTitle);
+        QCOMPARE(both.prompts, first);
+        QVERIFY(!both.differsFromOurs && !both.differsFromTheirs);
+    }
+    // The same conflict met again (the sync service's copy, read after the merge was
+    // written): the copy is held already.
+    const LibraryMerge::Result again = LibraryMerge::merge({}, first, theirsList, conflictTitle);
+    QCOMPARE(again.prompts, first);
+    QCOMPARE(again.conflicts, 0);
+
+    // Once the copy was edited, meeting theirs again keeps theirs' text as a new copy.
+    QList<Prompt> edited = first;
+    for (Prompt &p : edited) {
+        if (!known.contains(p.id()))
+            p = p.copyWith({.content = QStringLiteral("edited copy")});
+    }
+    const LibraryMerge::Result afterEdit = LibraryMerge::merge({}, edited, theirsList, conflictTitle);
+    QCOMPARE(afterEdit.conflicts, 1);
+    QCOMPARE(afterEdit.prompts.size(), edited.size() + 1);
+    QCOMPARE(idsOf({afterEdit.prompts}).size(), idsOf({edited}).size() + 1);
 }
 
 // Many small libraries edited at random on both sides. For each: no text that either side

@@ -77,6 +77,7 @@ protected:
 
 private:
     void libraryChanged(bool resetPage);
+    void mergeTakenIn();
     void filtersChanged();
     void notify();
     void ensureViews() const;
@@ -89,6 +90,7 @@ private:
     QStringList m_selectedTags;
     bool m_onlyFavorites = false;
     int m_page = 1;
+    bool m_mergePending = false; // the library's rows changed by a merge not yet followed
 
     // Computed once per revision of the library and change of the filters.
     mutable quint64 m_viewsRevision = 0;
