@@ -1,4 +1,5 @@
 #include "store/library_merge.h"
+#include "store/row_changes.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -63,6 +64,23 @@ QSet<QString> idsOf(const QList<QList<Prompt>> &libraries)
     return ids;
 }
 
+// The rows of before after the steps of changes, as a listener of the library's row signals
+// makes them: the inserted and changed rows are taken from after.
+QList<Prompt> applied(QList<Prompt> rows, const QList<Prompt> &after, const RowChanges &changes)
+{
+    for (const RowChanges::Run &run : changes.removed)
+        rows.remove(run.first, run.count);
+    for (const RowChanges::Run &run : changes.inserted)
+        rows.insert(run.first, run.count, Prompt());
+    for (const RowChanges::Run &run : changes.inserted) {
+        for (int i = run.first; i < run.first + run.count; ++i)
+            rows[i] = after.at(i);
+    }
+    for (const int i : changes.changed)
+        rows[i] = after.at(i);
+    return rows;
+}
+
 } // namespace
 
 class TestLibraryMerge : public QObject
@@ -75,6 +93,8 @@ private slots:
     void mergingALibraryWithItselfChangesNothing();
     void conflictCopiesAgreeAcrossMachines_data();
     void conflictCopiesAgreeAcrossMachines();
+    void rowChanges_data();
+    void rowChanges();
     void randomEditsOnBothSides();
 };
 
@@ -265,6 +285,51 @@ void TestLibraryMerge::conflictCopiesAgreeAcrossMachines()
     QCOMPARE(idsOf({afterEdit.prompts}).size(), idsOf({edited}).size() + 1);
 }
 
+// The row signals of a merge: few steps, and applied in order they give the new rows.
+void TestLibraryMerge::rowChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("steps"); // removed runs, inserted runs, changed rows
+
+    QTest::newRow("nothing") << "a=A b=B" << "a=A b=B" << "- | - | -";
+    QTest::newRow("removed runs, bottom up") << "a=A b=B c=C d=D e=E" << "a=A d=D"
+                                             << "4+1 1+2 | - | -";
+    QTest::newRow("inserted beside ours and at the end") << "a=A b=B" << "a=A x=X b=B y=Y z=Z"
+                                                         << "- | 1+1 3+2 | -";
+    QTest::newRow("changed in place") << "a=A b=B c=C" << "a=A b=B2 c=C*" << "- | - | 1 2";
+    QTest::newRow("removed, inserted and changed") << "a=A b=B c=C" << "a=A2 c=C n=N"
+                                                   << "1+1 | 2+1 | 0";
+    QTest::newRow("moved: removed and inserted again") << "a=A b=B c=C" << "c=C a=A b=B"
+                                                       << "2+1 | 0+1 | -";
+    QTest::newRow("a repeated id") << "a=X a=Y" << "a=X" << "1+1 | - | -";
+    QTest::newRow("all new") << "a=A" << "b=B" << "0+1 | 0+1 | -";
+}
+
+void TestLibraryMerge::rowChanges()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, steps);
+    const QList<Prompt> beforeList = library(before);
+    const QList<Prompt> afterList = library(after);
+    const RowChanges changes = RowChanges::between(beforeList, afterList);
+
+    const auto runs = [](const QList<RowChanges::Run> &list) {
+        QStringList words;
+        for (const RowChanges::Run &run : list)
+            words.append(QStringLiteral("%1+%2").arg(run.first).arg(run.count));
+        return words.isEmpty() ? QStringLiteral("-") : words.join(u' ');
+    };
+    QStringList changed;
+    for (const int i : changes.changed)
+        changed.append(QString::number(i));
+    QCOMPARE(runs(changes.removed) + " | " + runs(changes.inserted) + " | "
+                 + (changed.isEmpty() ? QStringLiteral("-") : changed.join(u' ')),
+             steps);
+    QCOMPARE(applied(beforeList, afterList, changes), afterList);
+}
+
 // Many small libraries edited at random on both sides. For each: no text that either side
 // wrote since the base is lost; the counts add up; and a side that has nothing new takes the
 // other's library as it is, so a merge written back is never answered by another write.
@@ -331,6 +396,10 @@ void TestLibraryMerge::randomEditsOnBothSides()
         }
         QVERIFY2(result.prompts.size()
                      == ours.size() + result.added + result.conflicts - result.removed,
+                 qPrintable(context));
+        // The views follow the merge row by row.
+        QVERIFY2(applied(ours, result.prompts, RowChanges::between(ours, result.prompts))
+                     == result.prompts,
                  qPrintable(context));
 
         QVERIFY2(LibraryMerge::merge(base, base, theirs, conflictTitle).prompts == theirs,
