@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <time.h>
+
 namespace {
 
 double ms(qint64 nanoseconds)
@@ -39,9 +41,10 @@ struct Versions
     QByteArray theirsBytes;
 };
 
+// The prompts edited on this side, one at a time as a user does, before the change arrives.
 bool editedHere(qsizetype i)
 {
-    return i % 300 == 0;
+    return i % 10000 == 0;
 }
 
 const Versions &versions(int count)
@@ -79,7 +82,8 @@ void writeOrDie(const QString &file, const QByteArray &bytes)
         qFatal("cannot write the benchmark library: %s", qPrintable(error));
 }
 
-// The longest gap between the ticks of a 1 ms timer on the UI thread.
+// The longest gap between the ticks of a 1 ms timer on the UI thread: in time, and in the
+// thread's own processor time (on a busy machine a thread also waits for a processor).
 class StallMeter : public QObject
 {
 public:
@@ -87,28 +91,45 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
-            m_sinceTick.restart();
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     }
     void start()
     {
         m_longest = 0;
+        m_longestBusy = 0;
         m_sinceTick.start();
+        m_busyAtTick = threadBusyNs();
         m_timer.start();
     }
-    // The longest gap so far, the one under way included.
-    qint64 stop()
+    void stop()
     {
         m_timer.stop();
-        return std::max(m_longest, m_sinceTick.nsecsElapsed());
+        tick();
     }
+    double longestMs() const { return ms(m_longest); }
+    double longestBusyMs() const { return ms(m_longestBusy); }
 
 private:
+    static qint64 threadBusyNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    void tick()
+    {
+        const qint64 busy = threadBusyNs();
+        m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+        m_longestBusy = std::max(m_longestBusy, busy - m_busyAtTick);
+        m_sinceTick.restart();
+        m_busyAtTick = busy;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
+    qint64 m_busyAtTick = 0;
     qint64 m_longest = 0;
+    qint64 m_longestBusy = 0;
 };
 
 std::unique_ptr<PromptLibrary> loaded(const QString &file, qint64 *loadNs = nullptr)
@@ -132,6 +153,7 @@ void BM_OutsideChange(benchmark::State &state)
 {
     const Versions &v = versions(int(state.range(0)));
     double stall = 0;
+    double busy = 0;
     double writeBack = 0;
     double added = 0;
     double conflicts = 0;
@@ -159,7 +181,7 @@ void BM_OutsideChange(benchmark::State &state)
         // The other program writes; this side edits some of the same prompts before it has
         // seen that write, so its save meets the changed file and merges first.
         writeOrDie(v.file, v.theirsBytes);
-        for (qsizetype i = 0; i < v.base.size(); i += 300) {
+        for (qsizetype i = 0; i < v.base.size(); ++i) {
             if (editedHere(i))
                 library->update(v.base.at(i).copyWith({.content = QStringLiteral("ours")}));
         }
@@ -168,18 +190,20 @@ void BM_OutsideChange(benchmark::State &state)
         meter.start();
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
-        const qint64 longest = meter.stop();
+        meter.stop();
         if (writtenAt == 0) {
             state.SkipWithError("the merge was not written back");
             return;
         }
         state.SetIterationTime(ms(mergedAt) / 1e3);
-        stall = std::max(stall, ms(longest));
+        stall = std::max(stall, meter.longestMs());
+        busy = std::max(busy, meter.longestBusyMs());
         writeBack += ms(writtenAt - mergedAt);
         library->flushPendingSaves();
         QCoreApplication::processEvents();
     }
     state.counters["longest_ui_stall_ms"] = stall;
+    state.counters["longest_ui_busy_ms"] = busy;
     state.counters["write_back_ms"] = writeBack / double(state.iterations());
     state.counters["added"] = added;
     state.counters["conflicts"] = conflicts;

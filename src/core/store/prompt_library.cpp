@@ -199,9 +199,12 @@ void PromptLibrary::update(const Prompt &prompt)
     if (m_index)
         m_index->replace(position, prompt);
     edited(true, tagsChanged);
-    // The views learn of the change once it is written.
-    m_writer->saveNow(m_libraryFile(), [this, id = prompt.id()] {
-        const int now = indexOf(id);
+    // The views learn of the change once it is written. The prompt is most often still where
+    // it was: a look there spares a walk through a large library.
+    m_writer->saveNow(m_libraryFile(), [this, id = prompt.id(), position] {
+        const int now = position < m_prompts.size() && m_prompts.at(position).id() == id
+                            ? position
+                            : indexOf(id);
         if (now >= 0)
             emit promptChanged(now);
     });
@@ -472,7 +475,8 @@ void PromptLibrary::mergeOnWorker(const QList<Prompt> &base, const QList<Prompt>
                                   const std::function<void(const Merged &)> &apply)
 {
     // A merge of a large library takes longer than a frame: it is made on the worker, from a
-    // snapshot of the library, together with what the views need to follow it.
+    // snapshot of the library, together with what the views need to follow it (the row steps,
+    // the tags, the search texts).
     const quint64 revision = m_revision;
     m_writer->run([this, base, theirs, ours = m_prompts, revision, apply] {
         auto merged = std::make_shared<Merged>();
@@ -480,6 +484,7 @@ void PromptLibrary::mergeOnWorker(const QList<Prompt> &base, const QList<Prompt>
         if (merged->result.differsFromOurs) {
             merged->rows = RowChanges::between(ours, merged->result.prompts);
             merged->allTags = PromptFilter::allTags(merged->result.prompts);
+            merged->index = std::make_shared<SearchIndex>(merged->result.prompts);
         }
         QMetaObject::invokeMethod(this, [this, base, theirs, revision, merged, apply] {
             if (revision != m_revision)
@@ -498,12 +503,11 @@ void PromptLibrary::applyMerge(const Merged &merged, const QString &source)
         QList<Prompt> before = std::exchange(m_prompts, result.prompts);
         // The old library is let go on the worker: freeing a large one takes a while.
         m_writer->run([before = std::move(before)] {});
-        m_index.reset();
+        m_index = std::move(*merged.index);
         const bool tagsChanged = !m_allTags || *m_allTags != merged.allTags;
         m_allTags = merged.allTags;
         ++m_textsGeneration;
         ++m_revision;
-        buildIndexOnWorker();
         if (tagsChanged)
             emit this->tagsChanged();
         m_applyingMerge = true;

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The prompt library: the prompts in library order, their file (loaded and saved on a worker,
@@ -161,7 +162,9 @@ private:
     {
         LibraryMerge::Result result;
         RowChanges rows;
-        QStringList allTags; // of the result
+        // Of the result, when it differs from the library.
+        QStringList allTags;
+        std::shared_ptr<SearchIndex> index;
     };
     // Merges base, the library and theirs on the worker, then calls apply here. When the
     // library changed meanwhile, it is merged again as it now is.
