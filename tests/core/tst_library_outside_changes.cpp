@@ -2,6 +2,7 @@
 #include "prompt_fixtures.h"
 #include "services/logging_service.h"
 #include "store/atomic_file.h"
+#include "store/library_base_file.h"
 #include "store/library_view.h"
 #include "store/prompt_library.h"
 #include "temp_home.h"
@@ -32,8 +33,11 @@ private slots:
     void halfWrittenFileIsReadAgain();
     void fileThatStaysUnreadableIsSetAside();
     void conflictCopyIsMergedAndMovedAside();
+    void changesMadeWhileClosedAreToldAtStart();
 
 private:
+    // A new library on the same file, as at the next start of the app.
+    void restart();
     QString libraryFile() const { return m_home->path() + QStringLiteral("/synced/prompts.json"); }
     QList<Prompt> onDisk() const { return PromptJson::readArray(readFile(libraryFile())).prompts; }
     void writeOutside(const QList<Prompt> &prompts) const;
@@ -264,6 +268,55 @@ void TestLibraryOutsideChanges::conflictCopyIsMergedAndMovedAside()
     QVERIFY(QFile::exists(PromptLibrary::mergedCopiesFolder() + "/" + name));
     QTRY_COMPARE_WITH_TIMEOUT(onDisk().size(), 5, 5000);
     QVERIFY(contents(onDisk()).contains("other machine"));
+}
+
+void TestLibraryOutsideChanges::restart()
+{
+    m_library.reset();
+    m_library = std::make_unique<PromptLibrary>([file = libraryFile()] { return file; });
+}
+
+void TestLibraryOutsideChanges::changesMadeWhileClosedAreToldAtStart()
+{
+    // The library as last read or written is kept in the state folder.
+    const LibraryBaseFile base(libraryFile());
+    QVERIFY(!base.path().startsWith(QFileInfo(libraryFile()).absolutePath()));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(base.path()), readFile(libraryFile()), 5000);
+    m_library->add(prompt(QStringLiteral("Saved here")));
+    m_library->flushPendingSaves();
+    QCOMPARE(readFile(base.path()), readFile(libraryFile()));
+    const QList<Prompt> atQuit = m_library->prompts();
+
+    // While the app is closed, another machine's version arrives.
+    m_library.reset();
+    QList<Prompt> theirs = atQuit;
+    theirs.removeAt(1);
+    theirs[0] = theirs[0].copyWith({.content = QStringLiteral("changed elsewhere")});
+    theirs << prompt(QStringLiteral("Came 1")) << prompt(QStringLiteral("Came 2"));
+    writeOutside(theirs);
+    const QByteArray arrived = readFile(libraryFile());
+
+    restart();
+    QSignalSpy merged(m_library.get(), &PromptLibrary::outsideChangeMerged);
+    m_library->init();
+    m_library->followOutsideChanges();
+    QVERIFY(merged.wait(5000));
+    QCOMPARE(merged.first(), (QVariantList{2, 1, 1, 0}));
+    // The library is the file as it is: nothing is taken back, nothing is written.
+    QCOMPARE(m_library->prompts(), theirs);
+    m_library->flushPendingSaves();
+    QCOMPARE(readFile(libraryFile()), arrived);
+    QCOMPARE(readFile(base.path()), arrived);
+
+    // Nothing changed since: nothing is told.
+    restart();
+    QSignalSpy mergedAgain(m_library.get(), &PromptLibrary::outsideChangeMerged);
+    m_library->init();
+    m_library->followOutsideChanges();
+    QTRY_VERIFY_WITH_TIMEOUT(m_library->isLoaded(), 5000);
+    m_library->flushPendingSaves();
+    QTest::qWait(200);
+    QCOMPARE(mergedAgain.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryOutsideChanges)

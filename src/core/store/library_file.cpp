@@ -148,8 +148,10 @@ LibraryFile::SaveResult LibraryFile::save(const QString &path, const QList<Promp
         m_unreadPath.clear();
     const QByteArray bytes = PromptJson::writeArray(prompts);
     result.ok = writeAtomically(path, bytes, &result.error);
-    if (result.ok)
+    if (result.ok) {
         adopt(hashOf(bytes), prompts);
+        keepBase(path, bytes);
+    }
     return result;
 }
 
@@ -203,6 +205,12 @@ void LibraryFile::adopt(const QByteArray &hash, const QList<Prompt> &prompts)
     m_knownSet = true;
     m_knownHash = hash;
     m_base = prompts;
+}
+
+void LibraryFile::keepBase(const QString &path, const QByteArray &bytes)
+{
+    if (m_baseFile && m_baseFile->libraryFile() == path)
+        m_baseFile->keep(bytes);
 }
 
 void LibraryFile::acceptUnread(const QString &path)

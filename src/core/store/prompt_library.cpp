@@ -21,6 +21,17 @@ LoggingService &logger()
     return LoggingService::instance();
 }
 
+void logMerge(const LibraryMerge::Result &merged, const QString &source)
+{
+    logger().info(QStringLiteral("Merged a change made outside (%1): %2 added, %3 changed, "
+                                 "%4 removed, %5 conflict copies")
+                      .arg(QFileInfo(source).fileName())
+                      .arg(merged.added)
+                      .arg(merged.changed)
+                      .arg(merged.removed)
+                      .arg(merged.conflicts));
+}
+
 } // namespace
 
 PromptLibrary::PromptLibrary(PathProvider libraryFile, QObject *parent)
@@ -351,10 +362,41 @@ void PromptLibrary::followOutsideChanges()
     m_watcher = new LibraryWatcher(m_libraryFile(), this);
     connect(m_watcher, &LibraryWatcher::libraryFileChanged, this, &PromptLibrary::mergeOutsideChange);
     connect(m_watcher, &LibraryWatcher::conflictCopiesFound, this, &PromptLibrary::mergeConflictCopies);
-    if (m_loaded)
+    if (m_loaded) {
         m_watcher->start();
-    else
+        reportChangesWhileClosed();
+    } else {
         connect(this, &PromptLibrary::loaded, m_watcher, &LibraryWatcher::start, Qt::SingleShotConnection);
+        connect(this, &PromptLibrary::loaded, this, &PromptLibrary::reportChangesWhileClosed,
+                Qt::SingleShotConnection);
+    }
+}
+
+void PromptLibrary::reportChangesWhileClosed()
+{
+    // A library not read whole is set aside before anything is written; no base is kept.
+    if (!m_loadedCompletely)
+        return;
+    const QString path = m_libraryFile();
+    m_writer->run([this, path, file = &m_writer->file()] {
+        file->setBaseFile(LibraryBaseFile(path));
+        const std::optional<QList<Prompt>> stored = file->baseFile()->readIfOther(file->knownHash());
+        // The library as loaded is the base from now on.
+        file->keepBase(path);
+        if (!stored)
+            return;
+        // What came in since the base, as a merge of the base with the file would take it (it
+        // gives the file as it is: the library stays as loaded).
+        auto changes = std::make_shared<LibraryMerge::Result>(
+            LibraryMerge::merge(*stored, *stored, file->base(), {}));
+        changes->prompts.clear(); // let go here, on the worker
+        QMetaObject::invokeMethod(this, [this, path, changes] {
+            logMerge(*changes, path);
+            if (changes->differsFromOurs)
+                emit outsideChangeMerged(changes->added, changes->changed, changes->removed,
+                                         changes->conflicts);
+        });
+    });
 }
 
 void PromptLibrary::mergeOutsideChange()
@@ -408,7 +450,10 @@ void PromptLibrary::readOutside(int attempt)
                 applyMerge(merged, path);
                 // The file as read is what the library now follows (and the worker lets go of
                 // the versions read).
-                m_writer->run([read, file = &m_writer->file()] { file->adopt(read->hash, read->prompts); });
+                m_writer->run([path, read, file = &m_writer->file()] {
+                    file->adopt(read->hash, read->prompts);
+                    file->keepBase(path);
+                });
                 if (hasUnsavedChanges())
                     m_writer->saveNow(path);
                 if (m_readAgain)
@@ -521,13 +566,7 @@ void PromptLibrary::applyMerge(const Merged &merged, const QString &source)
     // The file lacks what only this side had: it is written back, once.
     if (result.differsFromTheirs)
         m_writer->noteEdit();
-    logger().info(QStringLiteral("Merged a change made outside (%1): %2 added, %3 changed, "
-                                 "%4 removed, %5 conflict copies")
-                      .arg(QFileInfo(source).fileName())
-                      .arg(result.added)
-                      .arg(result.changed)
-                      .arg(result.removed)
-                      .arg(result.conflicts));
+    logMerge(result, source);
     if (result.differsFromOurs)
         emit outsideChangeMerged(result.added, result.changed, result.removed, result.conflicts);
 }

@@ -104,6 +104,8 @@ public:
     // LibraryMerge), the views follow, and the merged library is written back once when it
     // differs from the file. Conflict copies a sync service leaves beside the file are merged
     // in too (as a library met for the first time), then moved to mergedCopiesFolder().
+    // The library as last read or written is kept in the state folder (LibraryBaseFile): at
+    // the next start, what changed in the file meanwhile is told as a merge would tell it.
     void followOutsideChanges();
     // <state folder>/merged-copies
     static QString mergedCopiesFolder();
@@ -157,6 +159,9 @@ private:
     void finishLoad(const LibraryFile::LoadResult &result);
     void readOutside(int attempt);
     void mergeConflictCopies(const QStringList &paths);
+    // Keeps the library's merge base in the state folder from now on, and tells what changed
+    // in the file since the base kept at the last run (outsideChangeMerged).
+    void reportChangesWhileClosed();
     // A merge made on the worker, with what it changes in the library as it was then.
     struct Merged
     {
