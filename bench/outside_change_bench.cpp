@@ -8,18 +8,24 @@
 #include "l10n/app_localizations.h"
 #include "models/prompt_json.h"
 #include "store/atomic_file.h"
+#include "store/library_base_file.h"
 #include "store/library_merge.h"
 #include "store/library_view.h"
+#include "store/prompt_filter.h"
 #include "store/prompt_library.h"
+#include "store/row_changes.h"
+#include "store/search_index.h"
 #include "temp_home.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 #include <time.h>
@@ -158,6 +164,8 @@ void BM_OutsideChange(benchmark::State &state)
     double added = 0;
     double conflicts = 0;
     for (auto _ : state) {
+        // A window that follows the library from its start: no base of an earlier run.
+        QFile::remove(LibraryBaseFile(v.file).path());
         writeOrDie(v.file, v.baseBytes);
         auto library = loaded(v.file);
         library->followOutsideChanges();
@@ -225,6 +233,41 @@ void BM_OutsideChange_MergeOnly(benchmark::State &state)
     }
 }
 
+// The worker's steps of the merge one by one: reading the changed file, the merge, the row
+// steps for the views, the tags and the search texts of the result.
+void BM_OutsideChange_WorkerSteps(benchmark::State &state)
+{
+    const Versions &v = versions(int(state.range(0)));
+    QList<Prompt> ours = v.base;
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+        if (editedHere(i))
+            ours[i] = ours.at(i).copyWith({.content = QStringLiteral("ours")});
+    }
+    std::map<std::string, double> steps;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Prompt> theirs = PromptJson::readArray(v.theirsBytes).prompts;
+        steps["read_ms"] += ms(timer.nsecsElapsed());
+        timer.restart();
+        const LibraryMerge::Result result =
+            LibraryMerge::merge(v.base, ours, theirs, &AppLocalizations::conflictCopyTitle);
+        steps["merge_ms"] += ms(timer.nsecsElapsed());
+        timer.restart();
+        const RowChanges rows = RowChanges::between(ours, result.prompts);
+        steps["rows_ms"] += ms(timer.nsecsElapsed());
+        benchmark::DoNotOptimize(rows.steps());
+        timer.restart();
+        benchmark::DoNotOptimize(PromptFilter::allTags(result.prompts).size());
+        steps["tags_ms"] += ms(timer.nsecsElapsed());
+        timer.restart();
+        benchmark::DoNotOptimize(SearchIndex(result.prompts).size());
+        steps["index_ms"] += ms(timer.nsecsElapsed());
+    }
+    for (const auto &[name, total] : steps)
+        state.counters[name] = total / double(state.iterations());
+}
+
 // A plain load of the changed file, for scale.
 void BM_OutsideChange_PlainLoad(benchmark::State &state)
 {
@@ -241,6 +284,7 @@ void BM_OutsideChange_PlainLoad(benchmark::State &state)
 
 BENCHMARK(BM_OutsideChange)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutsideChange_MergeOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutsideChange_WorkerSteps)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutsideChange_PlainLoad)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

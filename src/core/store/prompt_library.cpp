@@ -531,11 +531,15 @@ void PromptLibrary::mergeOnWorker(const QList<Prompt> &base, const QList<Prompt>
             merged->allTags = PromptFilter::allTags(merged->result.prompts);
             merged->index = std::make_shared<SearchIndex>(merged->result.prompts);
         }
-        QMetaObject::invokeMethod(this, [this, base, theirs, revision, merged, apply] {
+        QMetaObject::invokeMethod(this, [this, base, theirs, revision, merged, apply]() mutable {
             if (revision != m_revision)
                 mergeOnWorker(base, theirs, apply); // an edit came between: again, with it
             else
                 apply(*merged);
+            // The versions merged are let go on the worker, after the jobs apply started:
+            // freeing a large library holds a thread up for a while.
+            m_writer->run([base = std::move(base), theirs = std::move(theirs),
+                           merged = std::move(merged), apply = std::move(apply)] {});
         });
     });
 }
