@@ -1,4 +1,5 @@
 #include "store/library_merge.h"
+#include "store/row_changes.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -63,6 +64,23 @@ QSet<QString> idsOf(const QList<QList<Prompt>> &libraries)
     return ids;
 }
 
+// The rows of before after the steps of changes, as a listener of the library's row signals
+// makes them: the inserted and changed rows are taken from after.
+QList<Prompt> applied(QList<Prompt> rows, const QList<Prompt> &after, const RowChanges &changes)
+{
+    for (const RowChanges::Run &run : changes.removed)
+        rows.remove(run.first, run.count);
+    for (const RowChanges::Run &run : changes.inserted)
+        rows.insert(run.first, run.count, Prompt());
+    for (const RowChanges::Run &run : changes.inserted) {
+        for (int i = run.first; i < run.first + run.count; ++i)
+            rows[i] = after.at(i);
+    }
+    for (const int i : changes.changed)
+        rows[i] = after.at(i);
+    return rows;
+}
+
 } // namespace
 
 class TestLibraryMerge : public QObject
@@ -73,6 +91,10 @@ private slots:
     void rules_data();
     void rules();
     void mergingALibraryWithItselfChangesNothing();
+    void conflictCopiesAgreeAcrossMachines_data();
+    void conflictCopiesAgreeAcrossMachines();
+    void rowChanges_data();
+    void rowChanges();
     void randomEditsOnBothSides();
 };
 
@@ -168,9 +190,10 @@ void TestLibraryMerge::rules()
     QCOMPARE(result.differsFromOurs, expected != ours);
     QCOMPARE(result.differsFromTheirs, expected != theirs);
 
-    // A conflict copy is theirs' version under a fresh id of the usual form.
+    // A conflict copy is theirs' version under a new id of the usual form (drawn from what it
+    // holds).
     static const QRegularExpression uuid(
-        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+        "^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     for (const Prompt &p : result.prompts) {
         if (known.contains(p.id()))
             continue;
@@ -198,6 +221,113 @@ void TestLibraryMerge::mergingALibraryWithItselfChangesNothing()
                      (QList<int>{0, 0, 0, 0}));
         }
     }
+}
+
+// Two machines that merge the same two versions (a sync service's conflict copy of the library
+// reaches both) make the same conflict copy, so once they have synced it is held once.
+void TestLibraryMerge::conflictCopiesAgreeAcrossMachines_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("ours");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("edited on both sides") << "a=A b=B" << "a=A1 b=B" << "a=A2 b=B"
+                                          << "a=A1 ?=A2(conflict) b=B";
+    QTest::newRow("edited on both sides, the other way") << "a=A b=B" << "a=A2 b=B" << "a=A1 b=B"
+                                                         << "a=A2 ?=A1(conflict) b=B";
+    QTest::newRow("first meeting") << "" << "a=A1" << "a=A2" << "a=A1 ?=A2(conflict)";
+    QTest::newRow("first meeting, the other way") << "" << "a=A2" << "a=A1"
+                                                  << "a=A2 ?=A1(conflict)";
+    QTest::newRow("one text of theirs against two of ours: one copy")
+        << "a=X a=Y" << "a=X1 a=Y1" << "a=Z a=Z" << "a=X1 ?=Z(conflict) a=Y1";
+}
+
+void TestLibraryMerge::conflictCopiesAgreeAcrossMachines()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QFETCH(QString, expected);
+    const QList<Prompt> baseList = library(base);
+    const QList<Prompt> oursList = library(ours);
+    const QList<Prompt> theirsList = library(theirs);
+    const QSet<QString> known = idsOf({baseList, oursList, theirsList});
+
+    const QList<Prompt> first =
+        LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
+    const QList<Prompt> second =
+        LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
+    QCOMPARE(notation(first, known), expected);
+    QCOMPARE(second, first); // the copy's id included
+
+    // Each machine's result reaches the other, with or without a base: the copy stays one.
+    for (const QList<Prompt> &otherBase : {baseList, QList<Prompt>()}) {
+        const LibraryMerge::Result both = LibraryMerge::merge(otherBase, first, second, conflictTitle);
+        QCOMPARE(both.prompts, first);
+        QVERIFY(!both.differsFromOurs && !both.differsFromTheirs);
+    }
+    // The same conflict met again (the sync service's copy, read after the merge was
+    // written): the copy is held already.
+    const LibraryMerge::Result again = LibraryMerge::merge({}, first, theirsList, conflictTitle);
+    QCOMPARE(again.prompts, first);
+    QCOMPARE(again.conflicts, 0);
+
+    // Once the copy was edited, meeting theirs again keeps theirs' text as a new copy.
+    QList<Prompt> edited = first;
+    for (Prompt &p : edited) {
+        if (!known.contains(p.id()))
+            p = p.copyWith({.content = QStringLiteral("edited copy")});
+    }
+    const LibraryMerge::Result afterEdit = LibraryMerge::merge({}, edited, theirsList, conflictTitle);
+    QCOMPARE(afterEdit.conflicts, 1);
+    QCOMPARE(afterEdit.prompts.size(), edited.size() + 1);
+    QCOMPARE(idsOf({afterEdit.prompts}).size(), idsOf({edited}).size() + 1);
+}
+
+// The row signals of a merge: few steps, and applied in order they give the new rows.
+void TestLibraryMerge::rowChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("steps"); // removed runs, inserted runs, changed rows
+
+    QTest::newRow("nothing") << "a=A b=B" << "a=A b=B" << "- | - | -";
+    QTest::newRow("removed runs, bottom up") << "a=A b=B c=C d=D e=E" << "a=A d=D"
+                                             << "4+1 1+2 | - | -";
+    QTest::newRow("inserted beside ours and at the end") << "a=A b=B" << "a=A x=X b=B y=Y z=Z"
+                                                         << "- | 1+1 3+2 | -";
+    QTest::newRow("changed in place") << "a=A b=B c=C" << "a=A b=B2 c=C*" << "- | - | 1 2";
+    QTest::newRow("removed, inserted and changed") << "a=A b=B c=C" << "a=A2 c=C n=N"
+                                                   << "1+1 | 2+1 | 0";
+    QTest::newRow("moved: removed and inserted again") << "a=A b=B c=C" << "c=C a=A b=B"
+                                                       << "2+1 | 0+1 | -";
+    QTest::newRow("a repeated id") << "a=X a=Y" << "a=X" << "1+1 | - | -";
+    QTest::newRow("all new") << "a=A" << "b=B" << "0+1 | 0+1 | -";
+}
+
+void TestLibraryMerge::rowChanges()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, steps);
+    const QList<Prompt> beforeList = library(before);
+    const QList<Prompt> afterList = library(after);
+    const RowChanges changes = RowChanges::between(beforeList, afterList);
+
+    const auto runs = [](const QList<RowChanges::Run> &list) {
+        QStringList words;
+        for (const RowChanges::Run &run : list)
+            words.append(QStringLiteral("%1+%2").arg(run.first).arg(run.count));
+        return words.isEmpty() ? QStringLiteral("-") : words.join(u' ');
+    };
+    QStringList changed;
+    for (const int i : changes.changed)
+        changed.append(QString::number(i));
+    QCOMPARE(runs(changes.removed) + " | " + runs(changes.inserted) + " | "
+                 + (changed.isEmpty() ? QStringLiteral("-") : changed.join(u' ')),
+             steps);
+    QCOMPARE(applied(beforeList, afterList, changes), afterList);
 }
 
 // Many small libraries edited at random on both sides. For each: no text that either side
@@ -266,6 +396,10 @@ void TestLibraryMerge::randomEditsOnBothSides()
         }
         QVERIFY2(result.prompts.size()
                      == ours.size() + result.added + result.conflicts - result.removed,
+                 qPrintable(context));
+        // The views follow the merge row by row.
+        QVERIFY2(applied(ours, result.prompts, RowChanges::between(ours, result.prompts))
+                     == result.prompts,
                  qPrintable(context));
 
         QVERIFY2(LibraryMerge::merge(base, base, theirs, conflictTitle).prompts == theirs,

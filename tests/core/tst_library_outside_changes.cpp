@@ -2,6 +2,8 @@
 #include "prompt_fixtures.h"
 #include "services/logging_service.h"
 #include "store/atomic_file.h"
+#include "store/library_base_file.h"
+#include "store/library_view.h"
 #include "store/prompt_library.h"
 #include "temp_home.h"
 
@@ -24,14 +26,18 @@ private slots:
     void cleanup();
 
     void promptAddedOutsideIsMergedWithoutWriteBack();
+    void viewRowsChangeInPlace();
     void ownWritesAndServiceFilesAreNotMerged();
     void sameEditOnBothSidesKeepsBothTexts();
     void deletionsTravelButNeverBeatAnEdit();
     void halfWrittenFileIsReadAgain();
     void fileThatStaysUnreadableIsSetAside();
     void conflictCopyIsMergedAndMovedAside();
+    void changesMadeWhileClosedAreToldAtStart();
 
 private:
+    // A new library on the same file, as at the next start of the app.
+    void restart();
     QString libraryFile() const { return m_home->path() + QStringLiteral("/synced/prompts.json"); }
     QList<Prompt> onDisk() const { return PromptJson::readArray(readFile(libraryFile())).prompts; }
     void writeOutside(const QList<Prompt> &prompts) const;
@@ -90,7 +96,8 @@ QStringList TestLibraryOutsideChanges::contents(const QList<Prompt> &prompts) co
 void TestLibraryOutsideChanges::promptAddedOutsideIsMergedWithoutWriteBack()
 {
     QSignalSpy merged(m_library.get(), &PromptLibrary::outsideChangeMerged);
-    QSignalSpy inserted(m_library.get(), &PromptLibrary::promptsReset);
+    QSignalSpy inserted(m_library.get(), &PromptLibrary::promptsInserted);
+    QSignalSpy reset(m_library.get(), &PromptLibrary::promptsReset);
     QSignalSpy saved(m_library.get(), &PromptLibrary::saveFinished);
     QList<Prompt> theirs = m_start;
     theirs.append(prompt(QStringLiteral("From outside")));
@@ -100,7 +107,8 @@ void TestLibraryOutsideChanges::promptAddedOutsideIsMergedWithoutWriteBack()
     QVERIFY(merged.wait(5000));
     QCOMPARE(merged.first(), (QVariantList{1, 0, 0, 0}));
     QCOMPARE(titles(m_library->prompts()), titles(theirs));
-    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted, (QList<QVariantList>{{3, 1}}));
+    QCOMPARE(reset.size(), 0);
     // The file already is the merge: nothing is written back.
     QTest::qWait(1000);
     QCOMPARE(saved.size(), 0);
@@ -110,6 +118,48 @@ void TestLibraryOutsideChanges::promptAddedOutsideIsMergedWithoutWriteBack()
     m_library->add(prompt(QStringLiteral("Here")));
     m_library->flushPendingSaves();
     QCOMPARE(titles(onDisk()), titles(theirs) << QStringLiteral("Here"));
+}
+
+void TestLibraryOutsideChanges::viewRowsChangeInPlace()
+{
+    // 25 prompts: the view shows the second of three pages.
+    QSignalSpy merged(m_library.get(), &PromptLibrary::outsideChangeMerged);
+    QList<Prompt> theirs = m_start + numbered(22, QStringLiteral("More "));
+    writeOutside(theirs);
+    QVERIFY(merged.wait(5000));
+    LibraryView view(m_library.get());
+    view.setPage(2);
+    QCOMPARE(view.paged().first().title(), theirs.at(10).title());
+
+    // Outside, a prompt before the page and one on it are deleted, one is edited, and two
+    // are added.
+    theirs.removeAt(12);
+    theirs.removeAt(1);
+    theirs[15] = theirs[15].copyWith({.content = QStringLiteral("edited outside")});
+    theirs << prompt(QStringLiteral("New 1")) << prompt(QStringLiteral("New 2"));
+    QSignalSpy removed(m_library.get(), &PromptLibrary::promptsRemoved);
+    QSignalSpy inserted(m_library.get(), &PromptLibrary::promptsInserted);
+    QSignalSpy changed(m_library.get(), &PromptLibrary::promptChanged);
+    QSignalSpy reset(m_library.get(), &PromptLibrary::promptsReset);
+    QSignalSpy viewChanged(&view, &LibraryView::changed);
+    QSignalSpy rowsReset(view.currentPage(), &QAbstractItemModel::modelReset);
+    QSignalSpy rowsRemoved(view.currentPage(), &QAbstractItemModel::rowsRemoved);
+    writeOutside(theirs);
+    QVERIFY(merged.wait(5000));
+
+    QCOMPARE(merged.last(), (QVariantList{2, 1, 2, 0}));
+    QCOMPARE(reset.size(), 0);
+    // Bottom up before the change, then top down after it.
+    QCOMPARE(removed, (QList<QVariantList>{{12, 1}, {1, 1}}));
+    QCOMPARE(inserted, (QList<QVariantList>{{23, 2}}));
+    QCOMPARE(changed, (QList<QVariantList>{{15}}));
+    QCOMPARE(titles(m_library->prompts()), titles(theirs));
+    // The view stays on its page and follows once; its rows move rather than being reset.
+    QCOMPARE(view.page(), 2);
+    QCOMPARE(viewChanged.size(), 1);
+    QCOMPARE(titles(view.paged()), titles(theirs.mid(10, 10)));
+    QCOMPARE(rowsReset.size(), 0);
+    QVERIFY(!rowsRemoved.isEmpty());
 }
 
 void TestLibraryOutsideChanges::ownWritesAndServiceFilesAreNotMerged()
@@ -218,6 +268,55 @@ void TestLibraryOutsideChanges::conflictCopyIsMergedAndMovedAside()
     QVERIFY(QFile::exists(PromptLibrary::mergedCopiesFolder() + "/" + name));
     QTRY_COMPARE_WITH_TIMEOUT(onDisk().size(), 5, 5000);
     QVERIFY(contents(onDisk()).contains("other machine"));
+}
+
+void TestLibraryOutsideChanges::restart()
+{
+    m_library.reset();
+    m_library = std::make_unique<PromptLibrary>([file = libraryFile()] { return file; });
+}
+
+void TestLibraryOutsideChanges::changesMadeWhileClosedAreToldAtStart()
+{
+    // The library as last read or written is kept in the state folder.
+    const LibraryBaseFile base(libraryFile());
+    QVERIFY(!base.path().startsWith(QFileInfo(libraryFile()).absolutePath()));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(base.path()), readFile(libraryFile()), 5000);
+    m_library->add(prompt(QStringLiteral("Saved here")));
+    m_library->flushPendingSaves();
+    QCOMPARE(readFile(base.path()), readFile(libraryFile()));
+    const QList<Prompt> atQuit = m_library->prompts();
+
+    // While the app is closed, another machine's version arrives.
+    m_library.reset();
+    QList<Prompt> theirs = atQuit;
+    theirs.removeAt(1);
+    theirs[0] = theirs[0].copyWith({.content = QStringLiteral("changed elsewhere")});
+    theirs << prompt(QStringLiteral("Came 1")) << prompt(QStringLiteral("Came 2"));
+    writeOutside(theirs);
+    const QByteArray arrived = readFile(libraryFile());
+
+    restart();
+    QSignalSpy merged(m_library.get(), &PromptLibrary::outsideChangeMerged);
+    m_library->init();
+    m_library->followOutsideChanges();
+    QVERIFY(merged.wait(5000));
+    QCOMPARE(merged.first(), (QVariantList{2, 1, 1, 0}));
+    // The library is the file as it is: nothing is taken back, nothing is written.
+    QCOMPARE(m_library->prompts(), theirs);
+    m_library->flushPendingSaves();
+    QCOMPARE(readFile(libraryFile()), arrived);
+    QCOMPARE(readFile(base.path()), arrived);
+
+    // Nothing changed since: nothing is told.
+    restart();
+    QSignalSpy mergedAgain(m_library.get(), &PromptLibrary::outsideChangeMerged);
+    m_library->init();
+    m_library->followOutsideChanges();
+    QTRY_VERIFY_WITH_TIMEOUT(m_library->isLoaded(), 5000);
+    m_library->flushPendingSaves();
+    QTest::qWait(200);
+    QCOMPARE(mergedAgain.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryOutsideChanges)

@@ -26,6 +26,47 @@ bool mappedContent(QFile &file, QByteArray *bytes)
     return file.error() == QFileDevice::NoError;
 }
 
+// Reads through to another device, hashing every byte that passes, so that a file is read
+// once for both its prompts and its hash.
+class HashingReader : public QIODevice
+{
+public:
+    explicit HashingReader(QIODevice &source)
+        : m_source(source), m_hash(QCryptographicHash::Sha256)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+    // The hash of all the source's bytes: those not read yet are read first. Empty after a
+    // read error.
+    QByteArray finish()
+    {
+        QByteArray rest(64 * 1024, Qt::Uninitialized);
+        while (read(rest.data(), rest.size()) > 0) {
+        }
+        return m_failed ? QByteArray() : m_hash.result();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 got = m_source.read(data, maxSize);
+        if (got > 0)
+            m_hash.addData(QByteArrayView(data, got));
+        else if (got < 0)
+            m_failed = true;
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_source;
+    QCryptographicHash m_hash;
+    bool m_failed = false;
+};
+
 } // namespace
 
 LibraryFile::LoadResult LibraryFile::load(const QString &path, const Progress &afterPiece)
@@ -41,9 +82,13 @@ LibraryFile::LoadResult LibraryFile::load(const QString &path, const Progress &a
     // Read piece by piece: a copy of a large file in fresh memory would cost more than its
     // parsing. The file is not mapped: one cut short by another program would end the app.
     PromptJson::ReadResult read;
+    QByteArray hash;
     if (file.open(QIODevice::ReadOnly)) {
-        read = afterPiece ? PromptJson::readArray(file, 256 * 1024, afterPiece)
-                          : PromptJson::readArray(file);
+        // The bytes are hashed as they are read, to recognise this file later.
+        HashingReader reader(file);
+        read = afterPiece ? PromptJson::readArray(reader, 256 * 1024, afterPiece)
+                          : PromptJson::readArray(reader);
+        hash = reader.finish();
     }
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         result.error = QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString());
@@ -56,10 +101,7 @@ LibraryFile::LoadResult LibraryFile::load(const QString &path, const Progress &a
     result.prompts = std::move(read.prompts);
     if (!result.complete)
         m_unreadPath = path;
-    // What was read, to recognise this file later: a second pass over the open file.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.seek(0) && hash.addData(&file))
-        m_knownHash = hash.result();
+    m_knownHash = hash;
     if (result.complete)
         m_base = result.prompts;
     return result;
@@ -106,8 +148,10 @@ LibraryFile::SaveResult LibraryFile::save(const QString &path, const QList<Promp
         m_unreadPath.clear();
     const QByteArray bytes = PromptJson::writeArray(prompts);
     result.ok = writeAtomically(path, bytes, &result.error);
-    if (result.ok)
+    if (result.ok) {
         adopt(hashOf(bytes), prompts);
+        keepBase(path, bytes);
+    }
     return result;
 }
 
@@ -161,6 +205,12 @@ void LibraryFile::adopt(const QByteArray &hash, const QList<Prompt> &prompts)
     m_knownSet = true;
     m_knownHash = hash;
     m_base = prompts;
+}
+
+void LibraryFile::keepBase(const QString &path, const QByteArray &bytes)
+{
+    if (m_baseFile && m_baseFile->libraryFile() == path)
+        m_baseFile->keep(bytes);
 }
 
 void LibraryFile::acceptUnread(const QString &path)

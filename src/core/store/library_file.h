@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library_base_file.h"
 #include "models/prompt.h"
 #include "models/prompt_json.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The library file on disk: reading it, replacing it atomically, and keeping a file that was
 // not read completely by copying it aside before the first save replaces it.
@@ -78,6 +80,15 @@ public:
     void adopt(const QByteArray &hash, const QList<Prompt> &prompts);
     // The file stays unreadable: the next save copies it aside, then writes.
     void acceptUnread(const QString &path);
+    // What this object last read or wrote: its hash and prompts.
+    const QByteArray &knownHash() const { return m_knownHash; }
+    const QList<Prompt> &base() const { return m_base; }
+    // From now on every save, and every keepBase(), keeps the file as written in baseFile.
+    void setBaseFile(const LibraryBaseFile &baseFile) { m_baseFile = baseFile; }
+    const std::optional<LibraryBaseFile> &baseFile() const { return m_baseFile; }
+    // Keeps the library file at path as it now is in the base file, when there is one for
+    // that path (bytes: its content, when known).
+    void keepBase(const QString &path, const QByteArray &bytes = {});
     static QByteArray hashOf(const QByteArray &bytes);
 
     // Writes the bytes to a temporary file next to path and renames it over path, creating
@@ -99,4 +110,5 @@ private:
     bool m_knownSet = false;
     QByteArray m_knownHash;
     QList<Prompt> m_base;
+    std::optional<LibraryBaseFile> m_baseFile;
 };

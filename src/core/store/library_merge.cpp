@@ -1,6 +1,8 @@
 #include "library_merge.h"
 
 #include <QHash>
+#include <QSet>
+#include <QUuid>
 
 #include <optional>
 #include <utility>
@@ -25,12 +27,25 @@ size_t qHash(const Key &key, size_t seed = 0)
 enum List { Base, Ours, Theirs };
 
 // What becomes of one prompt: its version in the result (none when deleted), and whether
-// theirs' version follows it as a conflict copy.
+// theirs' version follows it as a conflict copy (under copyId).
 struct Decision
 {
     std::optional<Prompt> prompt;
     bool conflict = false;
+    QString copyId;
 };
+
+// The id of the conflict copy of theirs' version of the prompt with the id: drawn from the id
+// and that version's texts, so that every machine that makes this copy gives it the same id,
+// and once the machines have synced it is one prompt, not one per machine.
+QString conflictCopyId(const QString &id, const Prompt &theirs)
+{
+    static const QUuid copies(QStringLiteral("ac1ca6a8-4b00-446d-b72b-21d15ccc2139"));
+    QByteArray key = id.toUtf8();
+    for (const QString &part : QStringList{theirs.title(), theirs.content()} + theirs.tags())
+        key += '\0' + part.toUtf8(); // a separator no text holds keeps the parts apart
+    return QUuid::createUuidV5(copies, key).toString(QUuid::WithoutBraces);
+}
 
 bool sameText(const Prompt &a, const Prompt &b)
 {
@@ -134,7 +149,7 @@ private:
         qsizetype total = 0;
         for (const QList<Prompt> *list : m_lists)
             total = qMax(total, list->size());
-        QHash<Key, qsizetype> matchOf;
+        QHash<Key, qsizetype> &matchOf = m_matchOf;
         matchOf.reserve(total);
         m_matches.reserve(total);
         for (int list : {Base, Ours, Theirs}) {
@@ -172,6 +187,7 @@ private:
     void decide()
     {
         m_decisions.resize(m_matches.size());
+        QSet<QString> copiesMade;
         for (qsizetype m = 0; m < m_matches.size(); ++m) {
             const Match &match = m_matches.at(m);
             const Prompt *base = find(Base, m);
@@ -182,6 +198,38 @@ private:
             else if (match.at[Theirs] >= 0)
                 m_decisions[m] = mergeOne(base, prompt(Theirs, m));
         }
+        for (qsizetype m = 0; m < m_matches.size(); ++m) {
+            if (m_decisions.at(m).conflict)
+                nameCopy(m, copiesMade);
+        }
+    }
+
+    // Gives the conflict copy of the match its id; a copy that the result holds already (made
+    // by the same merge on another machine) or that this merge made already is not made again.
+    void nameCopy(qsizetype m, QSet<QString> &copiesMade)
+    {
+        Decision &decision = m_decisions[m];
+        const Prompt &theirs = prompt(Theirs, m);
+        decision.copyId = conflictCopyId(m_lists[Ours]->at(m_matches.at(m).at[Ours]).id(), theirs);
+        if (copiesMade.contains(decision.copyId)) {
+            decision.conflict = false;
+            return;
+        }
+        const qsizetype held = m_matchOf.value(Key{decision.copyId, 0}, 0) - 1;
+        copiesMade.insert(decision.copyId);
+        if (held < 0 || !m_decisions.at(held).prompt)
+            return;
+        const Prompt *same = &*m_decisions.at(held).prompt;
+        if (same->content() == theirs.content() && same->tags() == theirs.tags()
+            && same->title() == copyTitle(theirs))
+            decision.conflict = false; // held already, as it would be made
+        else
+            decision.copyId = Prompt::newPrompt().id(); // that id holds another text now
+    }
+
+    QString copyTitle(const Prompt &theirs) const
+    {
+        return m_conflictTitle ? m_conflictTitle(theirs.title()) : theirs.title();
     }
 
     // Whether the prompts that base and the list share come in the same order in both.
@@ -241,7 +289,8 @@ private:
                 flush();
             prompts.append(*decision.prompt);
             if (decision.conflict)
-                prompts.append(conflictCopy(prompt(Theirs, m)));
+                prompts.append(prompt(Theirs, m).copyWith({.id = decision.copyId,
+                                                           .title = copyTitle(prompt(Theirs, m))}));
             if (!addedHere)
                 pending = insertions.value(i);
         }
@@ -249,15 +298,10 @@ private:
         return prompts;
     }
 
-    Prompt conflictCopy(const Prompt &theirs) const
-    {
-        const QString title = m_conflictTitle ? m_conflictTitle(theirs.title()) : theirs.title();
-        return theirs.copyWith({.id = Prompt::newPrompt().id(), .title = title});
-    }
-
     const QList<Prompt> *m_lists[3];
     const LibraryMerge::ConflictTitle &m_conflictTitle;
     QList<Match> m_matches;
+    QHash<Key, qsizetype> m_matchOf; // the match's index + 1
     QList<Decision> m_decisions; // one per match
     QList<qsizetype> m_matchAt[3]; // for each list, the match of each of its prompts
 };

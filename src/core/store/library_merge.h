@@ -10,7 +10,7 @@
 // Three versions of the library merged prompt by prompt: base (the library as this process
 // last read or wrote it), ours (the one in memory) and theirs (the file as it now is on
 // disk, written by another program or brought in by a sync service). A pure function: it
-// reads no file, and only a conflict copy draws something new (its id).
+// reads no file.
 //
 // Prompts are matched by id; an id that occurs more than once in a list (an import can leave
 // that) is matched occurrence by occurrence. For each prompt:
@@ -18,9 +18,13 @@
 // - the favourite mark is merged on its own: the side that changed it wins, so a mark set on
 //   one side and a text edited on the other both survive;
 // - the other fields changed on both sides, differently: ours stays in place with the merged
-//   mark, and theirs follows right after it as a conflict copy (a new id, its title given by
+//   mark, and theirs follows right after it as a conflict copy (its title given by
 //   conflictTitle, its own mark). Both sides with equal title, content and tags but other
 //   times are one edit, not a conflict: the later one is kept;
+// - a conflict copy's id is drawn from the original's id and theirs' title, content and tags,
+//   so two machines that merge the same two versions make the same copy, and after they sync
+//   it is held once: a copy that either side already holds as it would be made is not made
+//   again (when that id holds another text, the copy gets a fresh id);
 // - added on either side: kept;
 // - deleted on one side and unchanged on the other: deleted; deleted on one side and changed
 //   on the other (even only its mark): kept, changed;

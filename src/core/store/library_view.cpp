@@ -31,6 +31,8 @@ void LibraryView::setLibrary(PromptLibrary *library)
         connect(library, &PromptLibrary::promptChanged, this, [this] { libraryChanged(false); });
         // A new library (the load, an import) starts at its first page too.
         connect(library, &PromptLibrary::promptsReset, this, [this] { libraryChanged(true); });
+        // A change merged from outside is followed once, after all its rows, on the same page.
+        connect(library, &PromptLibrary::outsideChangeMerged, this, &LibraryView::mergeTakenIn);
         connect(library, &PromptLibrary::earlyPromptsRead, this, [this] { libraryChanged(false); });
         connect(library, &PromptLibrary::tagsChanged, this, &LibraryView::allTagsChanged);
     }
@@ -40,9 +42,24 @@ void LibraryView::setLibrary(PromptLibrary *library)
 
 void LibraryView::libraryChanged(bool resetPage)
 {
+    if (m_library && m_library->isApplyingMerge()) {
+        m_mergePending = true;
+        return;
+    }
     if (resetPage)
         m_page = 1;
     m_viewsValid = false;
+    notify();
+}
+
+void LibraryView::mergeTakenIn()
+{
+    if (!std::exchange(m_mergePending, false))
+        return;
+    // The page the user is on stays, as far as the library still reaches it.
+    m_viewsValid = false;
+    m_page = std::clamp(m_page, 1, totalPages()); // totalPages() brings the filter up to date
+    m_paged = pageOfFiltered();
     notify();
 }
 

@@ -17,7 +17,8 @@ class PromptLibrary;
 // One view of a library: a search text, selected tags, the favourites switch and a page, with
 // the page's prompts as a list model. Views are cheap and independent: the window's library
 // page has one, and any screen may make its own. Every change of the view or of its library
-// emits changed() once; the page model then changes only the rows that differ.
+// emits changed() once; the page model then changes only the rows that differ. A change merged
+// from outside is followed once, after all its row signals, on the page the view was on.
 class LibraryView : public QObject
 {
     Q_OBJECT
@@ -80,6 +81,7 @@ protected:
 
 private:
     void libraryChanged(bool resetPage);
+    void mergeTakenIn();
     void filtersChanged();
     void notify();
     void ensureViews() const;
@@ -92,6 +94,7 @@ private:
     QStringList m_selectedTags;
     bool m_onlyFavorites = false;
     int m_page = 1;
+    bool m_mergePending = false; // the library's rows changed by a merge not yet followed
 
     // Computed once per revision of the library and change of the filters.
     mutable quint64 m_viewsRevision = 0;

@@ -21,6 +21,17 @@ LoggingService &logger()
     return LoggingService::instance();
 }
 
+void logMerge(const LibraryMerge::Result &merged, const QString &source)
+{
+    logger().info(QStringLiteral("Merged a change made outside (%1): %2 added, %3 changed, "
+                                 "%4 removed, %5 conflict copies")
+                      .arg(QFileInfo(source).fileName())
+                      .arg(merged.added)
+                      .arg(merged.changed)
+                      .arg(merged.removed)
+                      .arg(merged.conflicts));
+}
+
 } // namespace
 
 PromptLibrary::PromptLibrary(PathProvider libraryFile, QObject *parent)
@@ -199,9 +210,12 @@ void PromptLibrary::update(const Prompt &prompt)
     if (m_index)
         m_index->replace(position, prompt);
     edited(true, tagsChanged);
-    // The views learn of the change once it is written.
-    m_writer->saveNow(m_libraryFile(), [this, id = prompt.id()] {
-        const int now = indexOf(id);
+    // The views learn of the change once it is written. The prompt is most often still where
+    // it was: a look there spares a walk through a large library.
+    m_writer->saveNow(m_libraryFile(), [this, id = prompt.id(), position] {
+        const int now = position < m_prompts.size() && m_prompts.at(position).id() == id
+                            ? position
+                            : indexOf(id);
         if (now >= 0)
             emit promptChanged(now);
     });
@@ -348,10 +362,41 @@ void PromptLibrary::followOutsideChanges()
     m_watcher = new LibraryWatcher(m_libraryFile(), this);
     connect(m_watcher, &LibraryWatcher::libraryFileChanged, this, &PromptLibrary::mergeOutsideChange);
     connect(m_watcher, &LibraryWatcher::conflictCopiesFound, this, &PromptLibrary::mergeConflictCopies);
-    if (m_loaded)
+    if (m_loaded) {
         m_watcher->start();
-    else
+        reportChangesWhileClosed();
+    } else {
         connect(this, &PromptLibrary::loaded, m_watcher, &LibraryWatcher::start, Qt::SingleShotConnection);
+        connect(this, &PromptLibrary::loaded, this, &PromptLibrary::reportChangesWhileClosed,
+                Qt::SingleShotConnection);
+    }
+}
+
+void PromptLibrary::reportChangesWhileClosed()
+{
+    // A library not read whole is set aside before anything is written; no base is kept.
+    if (!m_loadedCompletely)
+        return;
+    const QString path = m_libraryFile();
+    m_writer->run([this, path, file = &m_writer->file()] {
+        file->setBaseFile(LibraryBaseFile(path));
+        const std::optional<QList<Prompt>> stored = file->baseFile()->readIfOther(file->knownHash());
+        // The library as loaded is the base from now on.
+        file->keepBase(path);
+        if (!stored)
+            return;
+        // What came in since the base, as a merge of the base with the file would take it (it
+        // gives the file as it is: the library stays as loaded).
+        auto changes = std::make_shared<LibraryMerge::Result>(
+            LibraryMerge::merge(*stored, *stored, file->base(), {}));
+        changes->prompts.clear(); // let go here, on the worker
+        QMetaObject::invokeMethod(this, [this, path, changes] {
+            logMerge(*changes, path);
+            if (changes->differsFromOurs)
+                emit outsideChangeMerged(changes->added, changes->changed, changes->removed,
+                                         changes->conflicts);
+        });
+    });
 }
 
 void PromptLibrary::mergeOutsideChange()
@@ -376,8 +421,8 @@ void PromptLibrary::readOutside(int attempt)
     m_writer->run([this, path, read, attempt, mergesBefore, file = &m_writer->file()] {
         *read = file->readOutside(path);
         QMetaObject::invokeMethod(this, [this, path, read, attempt, mergesBefore] {
-            m_readingOutside = false;
             if (!read->changed || mergesBefore != m_mergeCount) {
+                m_readingOutside = false;
                 // Nothing new (often this process's own write), or a merge came between.
                 if (read->changed || m_readAgain)
                     mergeOutsideChange();
@@ -387,11 +432,11 @@ void PromptLibrary::readOutside(int attempt)
             }
             if (!read->complete) {
                 if (attempt < unreadableRetries) {
-                    m_readingOutside = true;
                     QTimer::singleShot(unreadableRetryMs, this, [this, attempt] { readOutside(attempt + 1); });
                     return;
                 }
                 // It stays unreadable: kept aside as at start, never written over unread.
+                m_readingOutside = false;
                 logger().warning(QStringLiteral("The library file was changed by another program "
                                                 "and cannot be read (%1); it is set aside")
                                      .arg(read->error));
@@ -400,17 +445,20 @@ void PromptLibrary::readOutside(int attempt)
                 m_writer->saveNow(path);
                 return;
             }
-            applyMerge(LibraryMerge::merge(read->base, m_prompts, read->prompts,
-                                           &AppLocalizations::conflictCopyTitle),
-                       path);
-            // The file as read is what the library now follows.
-            m_writer->run([hash = read->hash, theirs = read->prompts, file = &m_writer->file()] {
-                file->adopt(hash, theirs);
+            mergeOnWorker(read->base, read->prompts, [this, path, read](const Merged &merged) {
+                m_readingOutside = false;
+                applyMerge(merged, path);
+                // The file as read is what the library now follows (and the worker lets go of
+                // the versions read).
+                m_writer->run([path, read, file = &m_writer->file()] {
+                    file->adopt(read->hash, read->prompts);
+                    file->keepBase(path);
+                });
+                if (hasUnsavedChanges())
+                    m_writer->saveNow(path);
+                if (m_readAgain)
+                    mergeOutsideChange();
             });
-            if (hasUnsavedChanges())
-                m_writer->saveNow(path);
-            if (m_readAgain)
-                mergeOutsideChange();
         });
     });
 }
@@ -434,71 +482,105 @@ void PromptLibrary::mergeConflictCopies(const QStringList &paths)
                     return;
                 }
                 // The two versions meet for the first time: nothing counts as deleted.
-                applyMerge(LibraryMerge::merge({}, m_prompts, *prompts,
-                                               &AppLocalizations::conflictCopyTitle),
-                           copy);
-                const QString path = m_libraryFile();
-                if (hasUnsavedChanges())
-                    m_writer->saveNow(path);
-                // Once the merged library is written, the copy goes to the state folder.
-                m_writer->run([this, copy] {
-                    QDir().mkpath(mergedCopiesFolder());
-                    const QFileInfo info(copy);
-                    QString target = mergedCopiesFolder() + QLatin1Char('/') + info.fileName();
-                    for (int n = 2; QFileInfo::exists(target); ++n)
-                        target = mergedCopiesFolder() + QLatin1Char('/') + info.completeBaseName()
-                                 + QLatin1Char('-') + QString::number(n) + QLatin1Char('.')
-                                 + info.suffix();
-                    // A rename across file systems fails: then a copy, and the original goes.
-                    const bool moved = QFile::rename(copy, target)
-                                       || (QFile::copy(copy, target) && QFile::remove(copy));
-                    QMetaObject::invokeMethod(this, [copy, target, moved] {
-                        if (moved)
-                            logger().info(QStringLiteral("Conflict copy merged and moved to ") + target);
-                        else
-                            logger().warning(QStringLiteral("Conflict copy merged but could not be moved: ") + copy);
-                    });
+                mergeOnWorker({}, *prompts, [this, copy](const Merged &merged) {
+                    applyMerge(merged, copy);
+                    moveMergedCopy(copy);
                 });
             });
         });
     }
 }
 
-void PromptLibrary::applyMerge(const LibraryMerge::Result &merged, const QString &source)
+void PromptLibrary::moveMergedCopy(const QString &copy)
+{
+    const QString path = m_libraryFile();
+    if (hasUnsavedChanges())
+        m_writer->saveNow(path);
+    // Once the merged library is written, the copy goes to the state folder.
+    m_writer->run([this, copy] {
+        QDir().mkpath(mergedCopiesFolder());
+        const QFileInfo info(copy);
+        QString target = mergedCopiesFolder() + QLatin1Char('/') + info.fileName();
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = mergedCopiesFolder() + QLatin1Char('/') + info.completeBaseName()
+                     + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix();
+        // A rename across file systems fails: then a copy, and the original goes.
+        const bool moved = QFile::rename(copy, target)
+                           || (QFile::copy(copy, target) && QFile::remove(copy));
+        QMetaObject::invokeMethod(this, [copy, target, moved] {
+            if (moved)
+                logger().info(QStringLiteral("Conflict copy merged and moved to ") + target);
+            else
+                logger().warning(QStringLiteral("Conflict copy merged but could not be moved: ") + copy);
+        });
+    });
+}
+
+void PromptLibrary::mergeOnWorker(const QList<Prompt> &base, const QList<Prompt> &theirs,
+                                  const std::function<void(const Merged &)> &apply)
+{
+    // A merge of a large library takes longer than a frame: it is made on the worker, from a
+    // snapshot of the library, together with what the views need to follow it (the row steps,
+    // the tags, the search texts).
+    const quint64 revision = m_revision;
+    m_writer->run([this, base, theirs, ours = m_prompts, revision, apply] {
+        auto merged = std::make_shared<Merged>();
+        merged->result = LibraryMerge::merge(base, ours, theirs, &AppLocalizations::conflictCopyTitle);
+        if (merged->result.differsFromOurs) {
+            merged->rows = RowChanges::between(ours, merged->result.prompts);
+            merged->allTags = PromptFilter::allTags(merged->result.prompts);
+            merged->index = std::make_shared<SearchIndex>(merged->result.prompts);
+        }
+        QMetaObject::invokeMethod(this, [this, base, theirs, revision, merged, apply]() mutable {
+            if (revision != m_revision)
+                mergeOnWorker(base, theirs, apply); // an edit came between: again, with it
+            else
+                apply(*merged);
+            // The versions merged are let go on the worker, after the jobs apply started:
+            // freeing a large library holds a thread up for a while.
+            m_writer->run([base = std::move(base), theirs = std::move(theirs),
+                           merged = std::move(merged), apply = std::move(apply)] {});
+        });
+    });
+}
+
+void PromptLibrary::applyMerge(const Merged &merged, const QString &source)
 {
     ++m_mergeCount;
-    if (merged.differsFromOurs) {
-        const QList<Prompt> before = m_prompts;
-        m_prompts = merged.prompts;
-        m_index.reset();
-        m_allTags.reset();
+    const LibraryMerge::Result &result = merged.result;
+    if (result.differsFromOurs) {
+        QList<Prompt> before = std::exchange(m_prompts, result.prompts);
+        // The old library is let go on the worker: freeing a large one takes a while.
+        m_writer->run([before = std::move(before)] {});
+        m_index = std::move(*merged.index);
+        const bool tagsChanged = !m_allTags || *m_allTags != merged.allTags;
+        m_allTags = merged.allTags;
         ++m_textsGeneration;
         ++m_revision;
-        buildIndexOnWorker();
-        // Same prompts in the same places: the rows change in place and the page stays.
-        bool samePlaces = before.size() == m_prompts.size();
-        for (qsizetype i = 0; samePlaces && i < before.size(); ++i)
-            samePlaces = before.at(i).id() == m_prompts.at(i).id();
-        if (samePlaces) {
-            for (qsizetype i = 0; i < before.size(); ++i) {
-                if (!(before.at(i) == m_prompts.at(i)))
-                    emit promptChanged(int(i));
-            }
-        } else {
+        if (tagsChanged)
+            emit this->tagsChanged();
+        m_applyingMerge = true;
+        if (merged.rows.steps() <= mergeRowSignalsMax)
+            emitRowChanges(merged.rows);
+        else
             emit promptsReset();
-        }
+        m_applyingMerge = false;
         emit countChanged();
     }
     // The file lacks what only this side had: it is written back, once.
-    if (merged.differsFromTheirs)
+    if (result.differsFromTheirs)
         m_writer->noteEdit();
-    logger().info(QStringLiteral("Merged a change made outside (%1): %2 added, %3 changed, "
-                                 "%4 removed, %5 conflict copies")
-                      .arg(QFileInfo(source).fileName())
-                      .arg(merged.added)
-                      .arg(merged.changed)
-                      .arg(merged.removed)
-                      .arg(merged.conflicts));
-    if (merged.differsFromOurs)
-        emit outsideChangeMerged(merged.added, merged.changed, merged.removed, merged.conflicts);
+    logMerge(result, source);
+    if (result.differsFromOurs)
+        emit outsideChangeMerged(result.added, result.changed, result.removed, result.conflicts);
+}
+
+void PromptLibrary::emitRowChanges(const RowChanges &rows)
+{
+    for (const RowChanges::Run &run : rows.removed)
+        emit promptsRemoved(run.first, run.count);
+    for (const RowChanges::Run &run : rows.inserted)
+        emit promptsInserted(run.first, run.count);
+    for (const int position : rows.changed)
+        emit promptChanged(position);
 }

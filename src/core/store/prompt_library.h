@@ -3,6 +3,7 @@
 #include "library_merge.h"
 #include "library_writer.h"
 #include "models/prompt.h"
+#include "row_changes.h"
 #include "search_index.h"
 
 #include <QFuture>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The prompt library: the prompts in library order, their file (loaded and saved on a worker,
@@ -36,6 +38,10 @@ public:
     static constexpr int lockWaitMs = LibraryWriter::lockWaitMs;
     // The prompts handed over while the file is still being read: the first page.
     static constexpr int earlyCount = 10;
+    // A merge that changes more runs of rows than this tells its listeners once, by
+    // promptsReset(), rather than run by run: some listeners go over the whole library at
+    // each signal.
+    static constexpr int mergeRowSignalsMax = 64;
     // A changed library file that does not parse may be half written: it is read again this
     // many times, this far apart, before it is taken as unreadable.
     static constexpr int unreadableRetries = 3;
@@ -98,12 +104,17 @@ public:
     // LibraryMerge), the views follow, and the merged library is written back once when it
     // differs from the file. Conflict copies a sync service leaves beside the file are merged
     // in too (as a library met for the first time), then moved to mergedCopiesFolder().
+    // The library as last read or written is kept in the state folder (LibraryBaseFile): at
+    // the next start, what changed in the file meanwhile is told as a merge would tell it.
     void followOutsideChanges();
     // <state folder>/merged-copies
     static QString mergedCopiesFolder();
     // Reads the file now and merges it when another program changed it (also what a save
     // that met such a change does).
     void mergeOutsideChange();
+    // While a merge's row signals are emitted: views may wait for outsideChangeMerged() and
+    // update once.
+    bool isApplyingMerge() const { return m_applyingMerge; }
 
     QString saveError() const { return m_writer->saveError(); }
     bool hasUnsavedChanges() const { return m_writer->hasUnsavedChanges(); }
@@ -121,11 +132,13 @@ signals:
     void earlyPromptsRead();
     // The rows of the library, as they change: positions in the library after the change
     // (inserted, changed) or before it (removed). A remove of an id that no prompt has gives
-    // promptsRemoved(0, 0).
+    // promptsRemoved(0, 0). A merge takes its whole result in first, then tells the steps
+    // from the old rows to the new ones (see RowChanges).
     void promptsInserted(int first, int count);
     void promptChanged(int position);
     void promptsRemoved(int first, int count);
-    // A wholly new library: the load, an import.
+    // A wholly new library: the load, an import, a merge that changed too many rows to tell
+    // one by one.
     void promptsReset();
     void countChanged();
     // The set of all tags may have changed (a tag added, edited or removed; a new library).
@@ -136,8 +149,8 @@ signals:
     void loadProblemChanged();
     // The library file that could not be read at start was copied aside to path.
     void unreadFileSetAside(const QString &path);
-    // A change made outside was merged in; counts as seen from this library (conflict copies
-    // made count in conflicts only).
+    // A change made outside was merged in (after its row signals); counts as seen from this
+    // library (conflict copies made count in conflicts only).
     void outsideChangeMerged(int added, int changed, int removed, int conflicts);
 
 private:
@@ -146,8 +159,27 @@ private:
     void finishLoad(const LibraryFile::LoadResult &result);
     void readOutside(int attempt);
     void mergeConflictCopies(const QStringList &paths);
+    // Keeps the library's merge base in the state folder from now on, and tells what changed
+    // in the file since the base kept at the last run (outsideChangeMerged).
+    void reportChangesWhileClosed();
+    // A merge made on the worker, with what it changes in the library as it was then.
+    struct Merged
+    {
+        LibraryMerge::Result result;
+        RowChanges rows;
+        // Of the result, when it differs from the library.
+        QStringList allTags;
+        std::shared_ptr<SearchIndex> index;
+    };
+    // Merges base, the library and theirs on the worker, then calls apply here. When the
+    // library changed meanwhile, it is merged again as it now is.
+    void mergeOnWorker(const QList<Prompt> &base, const QList<Prompt> &theirs,
+                       const std::function<void(const Merged &)> &apply);
     // Takes the merge's result in, tells the views and writes it back when needed.
-    void applyMerge(const LibraryMerge::Result &merged, const QString &source);
+    void applyMerge(const Merged &merged, const QString &source);
+    void emitRowChanges(const RowChanges &rows);
+    // Writes the merged library, then moves the conflict copy to mergedCopiesFolder().
+    void moveMergedCopy(const QString &copy);
 
     PathProvider m_libraryFile;
     QList<Prompt> m_prompts;
@@ -170,4 +202,5 @@ private:
     quint64 m_mergeCount = 0;
     bool m_readingOutside = false;
     bool m_readAgain = false;
+    bool m_applyingMerge = false;
 };
