@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library_merge.h"
+#include "library_switch.h"
 #include "library_writer.h"
 #include "models/prompt.h"
 #include "search_index.h"
@@ -170,4 +171,14 @@ private:
     quint64 m_mergeCount = 0;
     bool m_readingOutside = false;
     bool m_readAgain = false;
+
+public:
+    // Moves the library to another file (see LibrarySwitch): the saves scheduled for the old
+    // file are written there first, the library there is merged in (or the library copied
+    // there) on the worker, and once that is written the library is the one in the new file:
+    // the views follow (promptsReset, or promptChanged when only prompts changed in place),
+    // later saves, the per-write lock and the watching of outside changes go to it, and
+    // libraryFile() gives it. When the result is not ok, nothing changed. The old file is
+    // left as it is.
+    QFuture<LibrarySwitch::Result> switchTo(const QString &file);
 };
