@@ -52,8 +52,14 @@ Item {
             for (let i = 0; i < 20 && !button.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
             verify(button.activeFocus, "Tab reaches the button")
-            keyClick(Qt.Key_Backtab)
-            verify(!button.activeFocus)
+            // Space opens the folder dialog; cancelling it changes nothing.
+            const dialog = findChild(page, "libraryFolderDialog")
+            const before = LibraryLocation.libraryFile
+            keyClick(Qt.Key_Space)
+            tryCompare(dialog, "visible", true)
+            dialog.reject()
+            tryCompare(dialog, "visible", false)
+            compare(LibraryLocation.libraryFile, before)
         }
 
         function test_pickedFolderBecomesTheLibrary() {

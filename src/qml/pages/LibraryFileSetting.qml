@@ -39,6 +39,7 @@ SettingRow {
 
     FolderDialog {
         id: folderDialog
+        objectName: "libraryFolderDialog"
         title: AppLocalizations.chooseLibraryFolderTitle
         currentFolder: LibraryLocation.libraryFolder
         onAccepted: setting.choose(selectedFolder)
