@@ -43,6 +43,13 @@ SettingRow {
         title: AppLocalizations.chooseLibraryFolderTitle
         currentFolder: LibraryLocation.libraryFolder
         onAccepted: setting.choose(selectedFolder)
+        // Logged and reported like every dialog of the window.
+        onVisibleChanged: {
+            if (visible)
+                NavigationTracker.pushed("", NavigationTracker.Dialog)
+            else
+                NavigationTracker.popped("", NavigationTracker.Dialog)
+        }
     }
 
     Connections {
