@@ -35,6 +35,7 @@ private slots:
     void failureChangesNothing_data();
     void failureChangesNothing();
     void savesAndOutsideChangesFollowTheNewFile();
+    void editDuringTheMoveIsKept();
     void singleInstanceCheckFollows();
     void libraryOfAnotherWindowIsNotTaken();
     void preferenceChoosesTheLibraryAtStart();
@@ -245,6 +246,30 @@ void TestLibraryLocation::savesAndOutsideChangesFollowTheNewFile()
     QCOMPARE(titles(m_library->prompts()).last(), QStringLiteral("From outside"));
     QTest::qWait(1000);
     QVERIFY(!titles(m_library->prompts()).contains(QStringLiteral("Old file only")));
+}
+
+void TestLibraryLocation::editDuringTheMoveIsKept()
+{
+    // The move's result comes back through the event loop: the edit comes before it.
+    const QByteArray oldBytes = readFile(oldFile());
+    const QString target = folder(QStringLiteral("new")) + QStringLiteral("/prompts.json");
+    QVERIFY(writeFile(target, PromptJson::writeArray({prompt(QStringLiteral("Already there"))})));
+    QSignalSpy switched(m_location.get(), &LibraryLocation::switched);
+    m_location->chooseFolder(folder(QStringLiteral("new")));
+    m_library->add(prompt(QStringLiteral("During the move")));
+    m_library->toggleFavorite(m_start.at(0).id());
+    QTRY_COMPARE(switched.size(), 1);
+
+    const QStringList expected = {"Shared", "Edited", "Only ours", "During the move", "Already there"};
+    QCOMPARE(titles(m_library->prompts()), expected);
+    QVERIFY(m_library->prompts().at(0).favorite());
+    QTRY_COMPARE(titles(onDisk(target)), expected);
+    QVERIFY(onDisk(target).at(0).favorite());
+    // The saves the edits had scheduled for the old file do not reach it after the move.
+    QTest::qWait(PromptLibrary::delayedSaveMs + 500);
+    QCOMPARE(readFile(oldFile()), oldBytes);
+    QCOMPARE(titles(onDisk(target)), expected);
+    QVERIFY(!m_library->hasUnsavedChanges());
 }
 
 void TestLibraryLocation::singleInstanceCheckFollows()
