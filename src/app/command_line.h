@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QCoreApplication;
 
@@ -18,4 +21,7 @@ public:
     // the window is to start, with the library file given by --library PATH (absolute), or an
     // empty text when none was.
     static QString process(const QCoreApplication &app);
+    // The same library file without answering anything: nothing when the arguments are not
+    // plainly the app's own options (the full start then reports them), else as process().
+    static std::optional<QString> libraryOption(const QStringList &arguments);
 };

@@ -21,7 +21,28 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
+
+namespace {
+// `quipkeeper --picker` while the app runs: the running app is asked before any window system
+// or QML work, so that the command ends at once. False when nobody answered (or the command
+// line needs the full start to report it): the app then starts with the picker shown.
+bool pickerShownByRunningApp(int &argc, char *argv[])
+{
+    QCoreApplication asking(argc, argv);
+    const std::optional<QString> library = CommandLine::libraryOption(asking.arguments());
+    if (!library)
+        return false;
+    if (!library->isEmpty())
+        LibrarySingleton::setLibraryFile(*library);
+    return SingleInstance::askRunning(LibrarySingleton::libraryFile(),
+                                      SingleInstance::Command::Picker,
+                                      SingleInstance::startupActivationToken());
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -30,6 +51,12 @@ int main(int argc, char *argv[])
     if (CommandLine::asksForText(argc, argv)) {
         QCoreApplication textOnly(argc, argv); // no display needed
         CommandLine::process(textOnly);
+    }
+    if (CommandLine::asksForPicker(argc, argv) && pickerShownByRunningApp(argc, argv)) {
+        // Nothing was made that needs an orderly end: skip the libraries' own clean-up, which
+        // would take a good part of this short run.
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
 
     QGuiApplication app(argc, argv);

@@ -5,9 +5,10 @@
 #include "store/prompt_usage.h"
 #include "usage_singleton.h"
 
-#include <QSet>
+#include "store/prompt_library.h"
+#include "store/usage_ranking.h"
 
-#include <optional>
+#include <algorithm>
 
 PickerModel::PickerModel(QObject *parent)
     : PickerModel(LibrarySingleton::instance(), UsageSingleton::instance(), parent)
@@ -18,8 +19,12 @@ PickerModel::PickerModel(PromptLibrary *library, PromptUsage *usage, QObject *pa
     : QAbstractListModel(parent), m_view(new LibraryView(library, this)), m_usage(usage)
 {
     connect(m_view, &LibraryView::changed, this, &PickerModel::refresh);
-    if (usage)
-        connect(usage, &PromptUsage::changed, this, &PickerModel::refresh);
+    if (usage) {
+        connect(usage, &PromptUsage::changed, this, [this] {
+            m_rankValid = false;
+            refresh();
+        });
+    }
     refresh();
 }
 
@@ -28,21 +33,30 @@ int PickerModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
+const Prompt *PickerModel::promptAt(int row) const
+{
+    const PromptLibrary *library = m_view->library();
+    if (!library || row < 0 || row >= m_rows.size())
+        return nullptr;
+    const int position = m_rows.at(row);
+    return position < library->prompts().size() ? &library->prompts().at(position) : nullptr;
+}
+
 QVariant PickerModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    const Prompt *prompt = index.isValid() ? promptAt(index.row()) : nullptr;
+    if (!prompt)
         return {};
-    const Prompt &prompt = m_rows.at(index.row());
     switch (role) {
     case PromptIdRole:
-        return prompt.id();
+        return prompt->id();
     case Qt::DisplayRole:
     case TitleRole:
-        return prompt.title();
+        return prompt->title();
     case FirstLineRole:
-        return firstLine(prompt.content());
+        return firstLine(prompt->content());
     case TagsRole:
-        return prompt.tags();
+        return prompt->tags();
     default:
         return {};
     }
@@ -69,20 +83,24 @@ void PickerModel::setQuery(const QString &text)
 
 QString PickerModel::idAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id() : QString();
+    const Prompt *prompt = promptAt(row);
+    return prompt ? prompt->id() : QString();
 }
 
 QString PickerModel::contentAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).content() : QString();
+    const Prompt *prompt = promptAt(row);
+    return prompt ? prompt->content() : QString();
 }
 
 QStringList PickerModel::titles() const
 {
     QStringList titles;
     titles.reserve(m_rows.size());
-    for (const Prompt &prompt : m_rows)
-        titles.append(prompt.title());
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (const Prompt *prompt = promptAt(row))
+            titles.append(prompt->title());
+    }
     return titles;
 }
 
@@ -95,48 +113,78 @@ QString PickerModel::firstLine(const QString &content)
     return line;
 }
 
+// Kept until the library or the uses change: time alone does not reorder used prompts, as
+// every score halves at the same pace.
+void PickerModel::rankUses()
+{
+    const PromptLibrary *library = m_view->library();
+    const quint64 revision = library ? library->revision() : 0;
+    if (m_rankValid && m_rankedRevision == revision)
+        return;
+    m_rankValid = true;
+    m_rankedRevision = revision;
+    m_rankedUsed.clear();
+    if (!m_usage || m_usage->uses().isEmpty() || !library)
+        return;
+    // The library places of the used prompts, found in one pass over the library.
+    const QHash<QString, PromptUsage::Use> &uses = m_usage->uses();
+    QHash<QString, int> placeOfUsed;
+    const QList<Prompt> &all = library->prompts();
+    for (qsizetype i = 0; i < all.size() && placeOfUsed.size() < uses.size(); ++i) {
+        if (uses.contains(all.at(i).id()))
+            placeOfUsed.insert(all.at(i).id(), int(i));
+    }
+    m_rankedUsed = m_usage->rankedPositions(
+        [&placeOfUsed](const QString &id) { return placeOfUsed.value(id, -1); });
+}
+
 void PickerModel::refresh()
 {
-    const QList<Prompt> &matches = m_view->filtered();
-    QList<Prompt> rows;
-    if (m_usage && !m_usage->uses().isEmpty() && m_view->library()) {
-        // The library places of the used prompts, found in one pass over the library.
-        const QHash<QString, PromptUsage::Use> &uses = m_usage->uses();
-        QHash<QString, int> placeOfUsed;
-        const QList<Prompt> &all = m_view->library()->prompts();
-        for (qsizetype i = 0; i < all.size() && placeOfUsed.size() < uses.size(); ++i) {
-            if (uses.contains(all.at(i).id()))
-                placeOfUsed.insert(all.at(i).id(), int(i));
-        }
-        const QList<int> ranked = m_usage->rankedPositions(
-            [&placeOfUsed](const QString &id) { return placeOfUsed.value(id, -1); });
-        // The rank of each used prompt by id; the matches are then split in one pass.
-        QHash<QString, int> rankOf;
-        for (int rank = 0; rank < ranked.size(); ++rank)
-            rankOf.insert(all.at(ranked.at(rank)).id(), rank);
-        QList<std::optional<Prompt>> usedMatches(ranked.size());
-        QList<Prompt> others;
-        others.reserve(matches.size());
-        for (const Prompt &prompt : matches) {
-            const auto rank = rankOf.constFind(prompt.id());
-            if (rank == rankOf.cend())
-                others.append(prompt);
-            else
-                usedMatches[*rank] = prompt;
-        }
-        rows.reserve(matches.size());
-        for (const std::optional<Prompt> &used : usedMatches) {
-            if (used)
-                rows.append(*used);
-        }
-        rows.append(others);
-    } else {
-        rows = matches;
+    rankUses();
+    const PromptLibrary *library = m_view->library();
+    const quint64 revision = library ? library->revision() : 0;
+    const bool promptsChanged = revision != m_rowsRevision;
+    m_rowsRevision = revision;
+    const SearchIndex::Positions matches = m_view->filteredPositions();
+    setRows(m_rankedUsed.isEmpty() ? matches : UsageRanking::order(matches, m_rankedUsed),
+            promptsChanged);
+}
+
+// Rows beyond the new count are removed and new ones added at the end; of the rows kept, those
+// that show another prompt (all of them after a change of the library) are reported changed.
+// Each step leaves the rows around it as the step before showed them.
+void PickerModel::setRows(QList<int> rows, bool promptsChanged)
+{
+    const qsizetype before = m_rows.size();
+    const qsizetype after = rows.size();
+    const qsizetype kept = std::min(before, after);
+    qsizetype first = 0;
+    qsizetype last = kept - 1;
+    if (!promptsChanged) {
+        while (first < kept && m_rows.at(first) == rows.at(first))
+            ++first;
+        while (last >= first && m_rows.at(last) == rows.at(last))
+            --last;
     }
-    const bool countChanges = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (countChanges)
+    const auto reportChanged = [this, first, last] {
+        if (first <= last)
+            emit dataChanged(index(int(first)), index(int(last)));
+    };
+    if (after < before) {
+        beginRemoveRows({}, int(after), int(before - 1));
+        m_rows.resize(after);
+        endRemoveRows();
+        m_rows = std::move(rows);
+        reportChanged();
+    } else {
+        std::copy(rows.cbegin(), rows.cbegin() + kept, m_rows.begin());
+        reportChanged();
+        if (after > before) {
+            beginInsertRows({}, int(before), int(after - 1));
+            m_rows = std::move(rows);
+            endInsertRows();
+        }
+    }
+    if (after != before)
         emit countChanged();
 }

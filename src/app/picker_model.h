@@ -15,6 +15,10 @@ class PromptUsage;
 // page, the most useful first. The matching is a LibraryView of its own (the library page's
 // search rule), so the window's view never changes because of the picker. The order: the
 // matches that were used, best first (UsageRanking), then the others in library order.
+//
+// A row is a position in the library, so a keystroke costs a list of numbers, not a copy of the
+// matching prompts. A new list changes the rows in place (rows added or removed at the end, the
+// rows that show another prompt changed), so the ListView keeps its delegates.
 class PickerModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -58,8 +62,16 @@ signals:
 
 private:
     void refresh();
+    void rankUses();
+    void setRows(QList<int> rows, bool promptsChanged);
+    const Prompt *promptAt(int row) const;
 
     LibraryView *m_view;
     QPointer<PromptUsage> m_usage;
-    QList<Prompt> m_rows;
+    QList<int> m_rows; // library positions, in the list's order
+    // The library positions of the used prompts, best first, for the library's revision.
+    QList<int> m_rankedUsed;
+    quint64 m_rankedRevision = 0;
+    bool m_rankValid = false;
+    quint64 m_rowsRevision = 0; // the library's revision the rows were made for
 };

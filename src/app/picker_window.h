@@ -23,13 +23,18 @@ public:
     bool show(const QString &activationToken = QString());
     QQuickWindow *window() const { return m_window; }
 
+    // Hands the desktop's activation token to the window system for the next window shown.
+    static void useActivationToken(const QString &token);
+    // On X11, the start-up id the xcb plugin holds until the next window is mapped; empty once
+    // that has happened, and on other window systems.
+    static QString pendingStartupId();
+
 signals:
     // A prompt was copied and the picker has hidden.
     void copied();
 
 private:
     bool create();
-    static void useActivationToken(const QString &token);
 
     QQmlEngine *m_engine;
     QPointer<QQuickWindow> m_window;

@@ -41,6 +41,42 @@ uint currentUserId()
 #endif
 }
 
+// Whether a socket file is there and belongs to another user (who must not get our token).
+bool foreignSocket(const QString &socketPath)
+{
+    const QFileInfo socketFile(socketPath);
+    return socketFile.exists() && socketFile.ownerId() != currentUserId();
+}
+
+enum class Delivery {
+    Answered, // the first process read the request and said so
+    Taken,    // the request went out but no answer came before the deadline: it is busy
+    Missed,   // nobody listens there
+};
+
+// One try at handing the request to the process listening at socketPath.
+Delivery deliver(const QString &socketPath, const QByteArray &request, const QDeadlineTimer &deadline)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(500))
+        return Delivery::Missed;
+    socket.write(request);
+    const bool sent = socket.waitForBytesWritten(1000);
+    while (socket.bytesAvailable() < activateReply.size()
+           && socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
+    }
+    if (socket.read(activateReply.size()) == activateReply)
+        return Delivery::Answered;
+    return sent ? Delivery::Taken : Delivery::Missed;
+}
+
+void printBusy()
+{
+    printConsoleLine(QStringLiteral("Quipkeeper is already running and busy; its window "
+                                    "comes forward when it is ready"));
+}
+
 QString lockErrorText(QLockFile::LockError error)
 {
     switch (error) {
@@ -57,8 +93,7 @@ QString lockErrorText(QLockFile::LockError error)
 SingleInstance::SingleInstance(const QString &libraryFile, QObject *parent)
     : QObject(parent),
       // Named as the library's write lock is: per user and canonical library path.
-      m_socketPath(runtimeFolder() + u'/' + LibraryLock::instanceName(libraryFile)
-                   + QStringLiteral(".socket")),
+      m_socketPath(socketPathFor(libraryFile)),
       m_lock(m_socketPath + QStringLiteral(".lock"))
 {
     // Never stale by age: the window may stay open for days. A dead owner is still detected.
@@ -69,6 +104,29 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close(); // removes the socket file
+}
+
+QString SingleInstance::socketPathFor(const QString &libraryFile)
+{
+    return runtimeFolder() + u'/' + LibraryLock::instanceName(libraryFile) + QStringLiteral(".socket");
+}
+
+bool SingleInstance::askRunning(const QString &libraryFile, Command command,
+                                const QString &activationToken)
+{
+    const QString socketPath = socketPathFor(libraryFile);
+    if (!QFileInfo::exists(socketPath) || foreignSocket(socketPath))
+        return false;
+    switch (deliver(socketPath, requestLine(command, activationToken), QDeadlineTimer(5000))) {
+    case Delivery::Answered:
+        return true;
+    case Delivery::Taken:
+        printBusy();
+        return true;
+    case Delivery::Missed:
+        break;
+    }
+    return false;
 }
 
 QString SingleInstance::runtimeFolder()
@@ -129,28 +187,20 @@ SingleInstance::Role SingleInstance::askPrimary(int waitMs, const QByteArray &re
     // The first process may be between taking the lock and listening: retry until the deadline.
     const QDeadlineTimer deadline(waitMs);
     do {
-        const QFileInfo socketFile(m_socketPath);
-        if (socketFile.exists() && socketFile.ownerId() != currentUserId()) {
+        if (foreignSocket(m_socketPath)) {
             printConsoleLine(m_socketPath + QStringLiteral(" belongs to another user; starting "
                                                            "without the single-instance check"));
             return Role::Alone;
         }
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(500)) {
-            socket.write(request);
-            const bool sent = socket.waitForBytesWritten(1000);
-            while (socket.bytesAvailable() < activateReply.size()
-                   && socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
-            }
-            if (socket.read(activateReply.size()) == activateReply)
-                return Role::Secondary;
-            if (sent) {
-                // Delivered to a window that is busy: it reads the request when it gets to it.
-                printConsoleLine(QStringLiteral("Quipkeeper is already running and busy; its window "
-                                                "comes forward when it is ready"));
-                return Role::Secondary;
-            }
+        switch (deliver(m_socketPath, request, deadline)) {
+        case Delivery::Answered:
+            return Role::Secondary;
+        case Delivery::Taken:
+            // Delivered to a window that is busy: it reads the request when it gets to it.
+            printBusy();
+            return Role::Secondary;
+        case Delivery::Missed:
+            break;
         }
         QThread::msleep(100);
     } while (!deadline.hasExpired());

@@ -44,6 +44,12 @@ public:
     Role claim(int waitMs = 5000, Command command = Command::Activate,
                const QString &activationToken = QString());
 
+    // For a later start that only asks (`quipkeeper --picker`), before any window system work:
+    // hands the request to the process that listens for libraryFile, without the lock. True
+    // when that process took it; false when none listens there, and the full start decides.
+    static bool askRunning(const QString &libraryFile, Command command,
+                           const QString &activationToken);
+
     // The token this process was started with: XDG_ACTIVATION_TOKEN (Wayland), else
     // DESKTOP_STARTUP_ID (X11); empty when there is none or it is not a plain token.
     static QString startupActivationToken();
@@ -51,6 +57,8 @@ public:
     static QByteArray requestLine(Command command, const QString &activationToken);
 
     QString socketPath() const { return m_socketPath; }
+    // Where the first process for libraryFile listens.
+    static QString socketPathFor(const QString &libraryFile);
     static QString runtimeFolder();
 
     // Shows, restores from minimised, raises and activates the window.

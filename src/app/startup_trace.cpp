@@ -4,6 +4,7 @@
 #include "store/library_view.h"
 #include "store/prompt_library.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <atomic>
@@ -69,6 +70,53 @@ void installIfAsked(QQuickWindow *window, LibraryView *view)
             if (state->pageInFrame && !state->firstPageSeen) {
                 state->firstPageSeen = true;
                 print("first-page");
+            }
+        },
+        Qt::DirectConnection);
+}
+
+namespace {
+
+// Whether the item with the focus is the picker's search field or inside it.
+bool focusInSearchField(const QQuickWindow *picker)
+{
+    for (const QQuickItem *item = picker->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName() == QLatin1String("pickerSearchField"))
+            return true;
+    }
+    return false;
+}
+
+struct PickerState
+{
+    std::atomic<bool> awaited{false}; // shown, its frame not yet printed
+    bool focusInFrame = false;        // render thread only
+};
+
+} // namespace
+
+void installForPickerIfAsked(QQuickWindow *picker)
+{
+    if (!picker || qEnvironmentVariableIntValue("QUIPKEEPER_STARTUP_TRACE") != 1)
+        return;
+    auto *state = new PickerState;
+    QObject::connect(picker, &QObject::destroyed, [state] { delete state; });
+    QObject::connect(picker, &QWindow::visibleChanged, picker, [state](bool visible) {
+        state->awaited = visible;
+        if (!visible)
+            print("picker-hidden");
+    });
+    // As for the main window: the GUI thread waits while the scene is synchronised.
+    QObject::connect(
+        picker, &QQuickWindow::beforeSynchronizing, picker,
+        [picker, state] { state->focusInFrame = state->awaited && focusInSearchField(picker); },
+        Qt::DirectConnection);
+    QObject::connect(
+        picker, &QQuickWindow::frameSwapped, picker,
+        [state] {
+            if (state->focusInFrame && state->awaited.exchange(false)) {
+                state->focusInFrame = false;
+                print("picker-frame");
             }
         },
         Qt::DirectConnection);

@@ -19,6 +19,8 @@ private slots:
     void initTestCase();
     void requestLines_data();
     void requestLines();
+    void askRunningWithNobodyListening();
+    void pickerAskedOfARunningApp_data();
     void pickerAskedOfARunningApp();
     void pickerStartsTheAppWhenNoneRuns();
 
@@ -72,15 +74,43 @@ void TestPickerCommand::requestLines()
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
-void TestPickerCommand::pickerAskedOfARunningApp()
+// No running app for the library (none ever, or one that crashed and left its socket file):
+// the quick ask says so at once, and the full start takes over.
+void TestPickerCommand::askRunningWithNobodyListening()
 {
     TempHome home;
+    const QProcessEnvironment env = AppProcess::environment(home);
+    qputenv("XDG_RUNTIME_DIR", env.value("XDG_RUNTIME_DIR").toUtf8());
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(!SingleInstance::askRunning(home.libraryFile(), SingleInstance::Command::Picker, {}));
+    QFile leftOver(SingleInstance::socketPathFor(home.libraryFile()));
+    QVERIFY(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    QVERIFY(!SingleInstance::askRunning(home.libraryFile(), SingleInstance::Command::Picker, {}));
+    QVERIFY2(took.elapsed() < 2000, "the ask waited for nobody");
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void TestPickerCommand::pickerAskedOfARunningApp_data()
+{
+    QTest::addColumn<bool>("ownLibrary");
+    QTest::newRow("usual library") << false;
+    QTest::newRow("--library") << true;
+}
+
+void TestPickerCommand::pickerAskedOfARunningApp()
+{
+    QFETCH(bool, ownLibrary);
+    TempHome home;
     QProcessEnvironment env = AppProcess::environment(home);
-    QVERIFY(QDir().mkpath(QFileInfo(home.libraryFile()).path()));
-    QVERIFY(Fixtures::writeFile(home.libraryFile(), PromptJson::writeArray(Fixtures::numbered(5))));
+    const QString library = ownLibrary ? home.path() + "/elsewhere/prompts.json" : home.libraryFile();
+    const QStringList libraryArguments = ownLibrary ? QStringList{"--library", library} : QStringList();
+    QVERIFY(QDir().mkpath(QFileInfo(library).path()));
+    QVERIFY(Fixtures::writeFile(library, PromptJson::writeArray(Fixtures::numbered(5))));
     QProcess first;
     first.setProcessEnvironment(env);
-    first.start(QUIPKEEPER_APP_PATH, {});
+    first.start(QUIPKEEPER_APP_PATH, libraryArguments);
     QTRY_VERIFY_WITH_TIMEOUT(AppProcess::windowShown(home), 30000);
 
     env.insert("XDG_ACTIVATION_TOKEN", "token-1");
@@ -88,7 +118,7 @@ void TestPickerCommand::pickerAskedOfARunningApp()
     second.setProcessEnvironment(env);
     QElapsedTimer took;
     took.start();
-    second.start(QUIPKEEPER_APP_PATH, {"--picker"});
+    second.start(QUIPKEEPER_APP_PATH, QStringList{"--picker"} + libraryArguments);
     QVERIFY(second.waitForFinished(15000));
     qInfo("--picker ended after %lld ms", took.elapsed());
     QCOMPARE(second.exitCode(), 0);
@@ -96,7 +126,7 @@ void TestPickerCommand::pickerAskedOfARunningApp()
     // The plain second start still brings the window forward.
     QProcess third;
     third.setProcessEnvironment(env);
-    third.start(QUIPKEEPER_APP_PATH, {});
+    third.start(QUIPKEEPER_APP_PATH, libraryArguments);
     QVERIFY(third.waitForFinished(15000));
     QTRY_COMPARE_WITH_TIMEOUT(
         AppProcess::logCount(home, "INFO: Window brought to the front by a second start\n"), 1, 15000);

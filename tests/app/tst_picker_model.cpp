@@ -6,7 +6,9 @@
 #include "store/prompt_usage.h"
 #include "temp_home.h"
 
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +23,7 @@ class TestPickerModel : public QObject
 
 private slots:
     void usedPromptsComeFirst();
+    void rowsChangeInPlace();
     void firstLine_data();
     void firstLine();
     void wholeLibraryAtScale();
@@ -71,6 +74,67 @@ void TestPickerModel::usedPromptsComeFirst()
     QVERIFY(!usage.use(grape));
 }
 
+// A new query or an edit changes rows, never resets the model: the list keeps its delegates.
+void TestPickerModel::rowsChangeInPlace()
+{
+    TempHome home;
+    const QList<Prompt> prompts{Fixtures::prompt(u"Apple"_s), Fixtures::prompt(u"Banana"_s),
+                                Fixtures::prompt(u"Apricot"_s), Fixtures::prompt(u"Cherry"_s),
+                                Fixtures::prompt(u"Grape"_s)};
+    auto loaded = LoadedLibrary::open(home.libraryFile(), prompts);
+    QVERIFY(loaded);
+    PickerModel model(loaded->library(), nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy counts(&model, &PickerModel::countChanged);
+    // Each step: the rows removed or inserted at the end, and the rows changed (first, last).
+    const auto rows = [](const QSignalSpy &spy) {
+        return spy.size() == 1 ? qMakePair(spy.at(0).at(1).toInt(), spy.at(0).at(2).toInt())
+                               : qMakePair(-1, -1);
+    };
+    const auto changedRows = [&changed] {
+        return changed.size() == 1 ? qMakePair(changed.at(0).at(0).value<QModelIndex>().row(),
+                                               changed.at(0).at(1).value<QModelIndex>().row())
+                                   : qMakePair(-1, -1);
+    };
+    const auto clear = [&] {
+        removed.clear();
+        inserted.clear();
+        changed.clear();
+    };
+
+    model.setQuery(u"ap"_s); // Apple, Apricot, Grape
+    QCOMPARE(model.titles(), (QStringList{u"Apple"_s, u"Apricot"_s, u"Grape"_s}));
+    QCOMPARE(rows(removed), qMakePair(3, 4));
+    QCOMPARE(changedRows(), qMakePair(1, 2));
+    QCOMPARE(inserted.size(), 0);
+    clear();
+
+    model.setQuery(u"apr"_s);
+    QCOMPARE(model.titles(), QStringList{u"Apricot"_s});
+    QCOMPARE(rows(removed), qMakePair(1, 2));
+    QCOMPARE(changedRows(), qMakePair(0, 0));
+    clear();
+
+    model.setQuery(QString());
+    QCOMPARE(model.count(), 5);
+    QCOMPARE(changedRows(), qMakePair(0, 0));
+    QCOMPARE(rows(inserted), qMakePair(1, 4));
+    clear();
+
+    model.setQuery(u" "_s); // searches nothing: the same rows, no signal
+    QCOMPARE(removed.size() + inserted.size() + changed.size(), 0);
+
+    // An edit may change any shown prompt: the rows kept are all reported changed.
+    loaded->library()->toggleFavorite(loaded->prompts().at(2).id());
+    QCOMPARE(changedRows(), qMakePair(0, 4));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(counts.size(), 3);
+}
+
 void TestPickerModel::firstLine_data()
 {
     QTest::addColumn<QString>("content");
@@ -101,12 +165,15 @@ void TestPickerModel::wholeLibraryAtScale()
     QCOMPARE(model.count(), 100000);
     QElapsedTimer timer;
     timer.start();
-    model.setQuery(u"Prompt 9"_s);
+    model.setQuery(u"Prompt 9"_s); // the first search also builds the library's search index
     const qint64 typed = timer.restart();
+    model.setQuery(u"Prompt 8"_s);
+    const qint64 next = timer.restart();
     model.setQuery(QString());
     const qint64 cleared = timer.elapsed();
     QCOMPARE(model.count(), 100000);
-    qInfo("100k prompts, 50 used: query %lld ms, empty query %lld ms", typed, cleared);
+    qInfo("100k prompts, 50 used: first query %lld ms, next query %lld ms, empty query %lld ms",
+          typed, next, cleared);
 }
 
 QTEST_MAIN(TestPickerModel)

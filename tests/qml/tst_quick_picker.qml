@@ -74,9 +74,13 @@ Item {
 
         function test_typing_narrows_and_keys_move() {
             compare(picker.model.titles(), ["Alpha", "Beta", "Gamma", "Alphabet"])
+            const list = findChild(picker.contentItem, "pickerList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const firstRow = list.itemAtIndex(0)
             keyClick(Qt.Key_A); keyClick(Qt.Key_L); keyClick(Qt.Key_P)
             compare(picker.model.titles(), ["Alpha", "Alphabet"])
             compare(currentTitle(), "Alpha")
+            compare(list.itemAtIndex(0), firstRow) // rows change in place: the row was kept
             keyClick(Qt.Key_Down)
             compare(currentTitle(), "Alphabet")
             keyClick(Qt.Key_Down) // stays on the last

@@ -9,6 +9,7 @@
 // cases instead.
 #include "app_window.h"
 #include "item_finder.h"
+#include "picker_window.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -64,6 +65,12 @@ const Case updateCases[] = {
     {"download-progress", "Items.find('upgradeDialog').accept()"},
 };
 
+const Case pickerCases[] = {
+    {"picker", ""},
+    {"picker-search", "searchField.text = 'review'; pickerModel.query = 'review'"},
+    {"picker-fill", "searchField.text = 'weekly'; pickerModel.query = 'weekly'; picker.choose()"},
+};
+
 void wait(int ms)
 {
     QEventLoop loop;
@@ -96,23 +103,39 @@ int main(int argc, char *argv[])
     wait(1500); // the library loads beside the first frame
 
     int failures = 0;
-    const auto table = update ? std::span<const Case>(updateCases) : std::span<const Case>(cases);
-    for (const Case &shot : table) {
-        QQmlExpression expression(qmlContext(window), window, QString::fromUtf8(shot.script));
-        expression.evaluate();
-        if (expression.hasError()) {
-            std::fprintf(stderr, "%s: %s\n", shot.name, qPrintable(expression.error().toString()));
-            ++failures;
-            continue;
+    const auto shoot = [&](QQuickWindow *target, std::span<const Case> table) {
+        for (const Case &shot : table) {
+            QQmlExpression expression(qmlContext(target), target, QString::fromUtf8(shot.script));
+            expression.evaluate();
+            if (expression.hasError()) {
+                std::fprintf(stderr, "%s: %s\n", shot.name, qPrintable(expression.error().toString()));
+                ++failures;
+                continue;
+            }
+            wait(900); // animations
+            const QString path = QStringLiteral("%1/%2-%3.png").arg(outDir, QString::fromUtf8(shot.name), language);
+            if (!target->grabWindow().save(path)) {
+                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+                ++failures;
+            } else {
+                std::printf("%s\n", qPrintable(path));
+            }
         }
-        wait(900); // animations
-        const QString path = QStringLiteral("%1/%2-%3.png").arg(outDir, QString::fromUtf8(shot.name), language);
-        if (!window->grabWindow().save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            ++failures;
+    };
+    if (update) {
+        shoot(window, updateCases);
+    } else {
+        // The picker is pictured over the sample library, before a case empties it.
+        const std::span<const Case> all(cases);
+        shoot(window, all.first(1));
+        PickerWindow picker(&engine);
+        if (picker.show()) {
+            shoot(picker.window(), pickerCases);
+            picker.window()->hide();
         } else {
-            std::printf("%s\n", qPrintable(path));
+            ++failures;
         }
+        shoot(window, all.subspan(1));
     }
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "prompt_library.h"
 #include "prompt_page_model.h"
 
+#include <numeric>
+
 LibraryView::LibraryView(PromptLibrary *library, QObject *parent)
     : QObject(parent),
       m_searchController(new SearchController(this)),
@@ -143,6 +145,18 @@ const QList<Prompt> &LibraryView::filtered() const
         m_filtered = std::move(filtered);
     }
     return *m_filtered;
+}
+
+SearchIndex::Positions LibraryView::filteredPositions() const
+{
+    ensureViews();
+    if (!m_library || !m_library->isLoaded())
+        return {};
+    if (m_filterActive)
+        return m_filteredPositions;
+    SearchIndex::Positions all(m_library->prompts().size());
+    std::iota(all.begin(), all.end(), 0);
+    return all;
 }
 
 int LibraryView::filteredCount() const

@@ -52,6 +52,9 @@ public:
     bool isLoaded() const;
 
     const QList<Prompt> &filtered() const;
+    // The library positions of filtered(), ascending, without copying a prompt: every position
+    // when no filter is active, none before the library is loaded.
+    SearchIndex::Positions filteredPositions() const;
     const QList<Prompt> &paged() const;
     int totalPages() const;
     int filteredCount() const;

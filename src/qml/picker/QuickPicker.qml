@@ -104,9 +104,20 @@ Window {
             dismiss()
     }
 
+    // The rows change in place; a new query selects its first match.
+    function search(text) {
+        pickerModel.query = text
+        list.currentIndex = pickerModel.count > 0 ? 0 : -1
+        list.positionViewAtBeginning()
+    }
+
     PickerModel {
         id: pickerModel
-        onModelReset: list.currentIndex = pickerModel.count > 0 ? 0 : -1
+        // The library changed under the picker: keep a valid selection.
+        onCountChanged: {
+            if (list.currentIndex < 0 || list.currentIndex >= count)
+                list.currentIndex = count > 0 ? 0 : -1
+        }
     }
 
     FillVariablesForm {
@@ -144,7 +155,7 @@ Window {
                 visible: !fillPanel.visible
                 placeholderText: AppLocalizations.searchHint
                 Accessible.name: AppLocalizations.searchHint
-                onTextEdited: pickerModel.query = text
+                onTextEdited: picker.search(text)
                 Keys.onPressed: event => {
                     switch (event.key) {
                     case Qt.Key_Up: picker.move(-1); break
