@@ -257,8 +257,7 @@ void SingleInstance::bringToFront(QWindow *window)
 
 bool SingleInstance::follow(const QString &libraryFile)
 {
-    const QString socketPath = runtimeFolder() + u'/' + LibraryLock::instanceName(libraryFile)
-                               + QStringLiteral(".socket");
+    const QString socketPath = socketPathFor(libraryFile);
     if (socketPath == m_socketPath)
         return true;
     auto lock = std::make_unique<QLockFile>(socketPath + QStringLiteral(".lock"));
