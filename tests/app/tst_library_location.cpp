@@ -328,13 +328,23 @@ void TestLibraryLocation::preferenceChoosesTheLibraryAtStart()
     const QString commandLine = home.path() + QStringLiteral("/cli/prompts.json");
     QVERIFY(writeFile(commandLine, PromptJson::writeArray(numbered(5))));
     const QProcessEnvironment env = AppProcess::environment(home);
-    for (const auto &[arguments, line, logged] :
-         {std::tuple{QStringList(), QStringLiteral("INFO: Loaded 2 prompts from storage\n"), 1},
-          std::tuple{QStringList{"--library", commandLine}, QStringLiteral("INFO: Loaded 5 prompts from storage\n"), 1}}) {
+    const QString activated = QStringLiteral("INFO: Window brought to the front by a second start\n");
+    int activations = 0;
+    for (const auto &[arguments, line] :
+         {std::pair{QStringList(), QStringLiteral("INFO: Loaded 2 prompts from storage\n")},
+          std::pair{QStringList{"--library", commandLine}, QStringLiteral("INFO: Loaded 5 prompts from storage\n")}}) {
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QUIPKEEPER_APP_PATH, arguments);
-        QTRY_COMPARE_WITH_TIMEOUT(AppProcess::logCount(home, line), logged, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppProcess::logCount(home, line), 1, 30000);
+        // A second start on the same library finds this window.
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QUIPKEEPER_APP_PATH, arguments);
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        ++activations;
+        QTRY_COMPARE_WITH_TIMEOUT(AppProcess::logCount(home, activated), activations, 15000);
         QVERIFY(AppProcess::quit(app));
     }
     // A preferred library whose folder is gone (an unmounted disk) gives way to the usual one.
