@@ -1,5 +1,6 @@
 #include "library_singletons.h"
 
+#include "library_location.h"
 #include "services/console.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,10 @@ void LibrarySingleton::setLibraryFile(const QString &path)
 
 QString LibrarySingleton::libraryFile()
 {
-    return chosenLibraryFile().isEmpty() ? PromptLibrary::defaultLibraryFile() : chosenLibraryFile();
+    // Decided once: the library's path is asked for at every save.
+    if (chosenLibraryFile().isEmpty())
+        chosenLibraryFile() = LibraryLocation::startupFile(QString());
+    return chosenLibraryFile();
 }
 
 PromptLibrary *LibrarySingleton::instance()

@@ -24,7 +24,8 @@ public:
     static PromptLibrary *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
     // The shared library, made (and its loading started) on the first call.
     static PromptLibrary *instance();
-    // The file of the library; set before the first instance() (the default otherwise).
+    // The file of the library at start; set before the first instance() (the command line's
+    // choice), else the one kept in the preferences or the default (LibraryLocation).
     static void setLibraryFile(const QString &path);
     static QString libraryFile();
 };

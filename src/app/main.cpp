@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "library_location.h"
 #include "navigation_tracker.h"
 #include "picker_settings.h"
 #include "picker_window.h"
@@ -81,6 +82,8 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Alone:
         break;
     }
+    // A move of the library on the settings page takes the check along.
+    LibraryLocation::useSingleInstance(&singleInstance);
 
     LoggingService::instance().init();
     LoggingService::instance().info(QStringLiteral("Application started"));

@@ -254,3 +254,33 @@ void SingleInstance::bringToFront(QWindow *window)
     window->raise();
     window->requestActivate();
 }
+
+bool SingleInstance::follow(const QString &libraryFile)
+{
+    const QString socketPath = socketPathFor(libraryFile);
+    if (socketPath == m_socketPath)
+        return true;
+    auto lock = std::make_unique<QLockFile>(socketPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    const bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError)
+        return false;
+    if (m_server) {
+        m_server->close();
+        m_server.reset();
+    }
+    if (m_followedLock)
+        m_followedLock->unlock();
+    else
+        m_lock.unlock();
+    m_socketPath = socketPath;
+    m_followedLock = std::move(lock);
+    if (!locked) {
+        printConsoleLine(QStringLiteral("Single-instance check unavailable (") + m_socketPath
+                         + QStringLiteral(".lock: ") + lockErrorText(m_followedLock->error())
+                         + QStringLiteral("); going on without it"));
+        return true;
+    }
+    becomePrimary();
+    return true;
+}

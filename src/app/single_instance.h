@@ -64,6 +64,11 @@ public:
     // Shows, restores from minimised, raises and activates the window.
     static void bringToFront(QWindow *window);
 
+    // Moves the check to another library file, the one now in use: takes that library's lock
+    // and listens on its socket, then lets the old ones go. False, with nothing changed, when
+    // another live process holds that library's lock (it has a window of its own).
+    bool follow(const QString &libraryFile);
+
 signals:
     void activationRequested();
     // A later start asked for the quick picker, with the token it was started with (or empty).
@@ -78,4 +83,6 @@ private:
     QString m_socketPath;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    // The lock of the library followed since the start, in place of m_lock.
+    std::unique_ptr<QLockFile> m_followedLock;
 };

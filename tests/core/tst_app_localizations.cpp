@@ -40,6 +40,10 @@ QString text(AppLocalizations &catalogue, const QString &entry)
         return catalogue.libraryUpdated(2, 1, 0);
     if (entry == u"conflictCopyTitle(Plan)")
         return catalogue.conflictCopyTitle(u"Plan"_s);
+    if (entry == u"libraryMergedInto(/s/prompts.json, 2, 1, 1)")
+        return catalogue.libraryMergedInto(u"/s/prompts.json"_s, 2, 1, 1);
+    if (entry == u"libraryMoveFailed(/s/prompts.json, Permission denied)")
+        return catalogue.libraryMoveFailed(u"/s/prompts.json"_s, u"Permission denied"_s);
     if (entry == u"newVersionMessage(1.2.0)")
         return catalogue.newVersionMessage(u"1.2.0"_s);
     const int index = catalogue.metaObject()->indexOfProperty(entry.toLatin1().constData());
@@ -141,6 +145,15 @@ void TestAppLocalizations::entries_data()
     row("libraryUpdated(2, 1, 0)", u"Library updated: 2 added, 1 changed, 0 removed"_s,
         u"资料库已更新：新增 2 条，修改 1 条，删除 0 条"_s);
     row("conflictCopyTitle(Plan)", u"Plan (conflict copy)"_s, u"Plan（冲突副本）"_s);
+    row("libraryFileLabel", u"Library file"_s, u"资料库文件"_s);
+    row("changeFolderAction", u"Change…"_s, u"更改…"_s);
+    row("libraryMergedInto(/s/prompts.json, 2, 1, 1)",
+        u"The library is now /s/prompts.json, merged with the one there: 2 added, 1 changed, "
+        "1 conflict copies"_s,
+        u"资料库现在是 /s/prompts.json，已与该处的资料库合并：新增 2 条，修改 1 条，冲突副本 1 条"_s);
+    row("libraryMoveFailed(/s/prompts.json, Permission denied)",
+        u"The library stays where it was: /s/prompts.json cannot be used (Permission denied)"_s,
+        u"资料库保持不变：无法使用 /s/prompts.json（Permission denied）"_s);
     row("pageInfo(25, 2, 3)", u"25 items, page 2/3"_s, u"共 25 条，页码 2/3"_s);
     row("deletePromptConfirm(Daily %1 \"plan\")", u"Delete \"Daily %1 \"plan\"\"?"_s,
         u"确定删除\u201cDaily %1 \"plan\"\u201d吗\uff1f"_s);

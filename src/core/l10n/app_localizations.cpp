@@ -82,6 +82,9 @@ QString AppLocalizations::followSystemOption() const { return tr("Follow system"
 QString AppLocalizations::englishOption() const { return tr("English", "englishOption"); }
 QString AppLocalizations::chineseOption() const { return tr("Chinese", "chineseOption"); }
 QString AppLocalizations::feedbackLabel() const { return tr("Feedback", "feedbackLabel"); }
+QString AppLocalizations::libraryFileLabel() const { return tr("Library file", "libraryFileLabel"); }
+QString AppLocalizations::changeFolderAction() const { return tr("Change…", "changeFolderAction"); }
+QString AppLocalizations::chooseLibraryFolderTitle() const { return tr("Choose the library's folder", "chooseLibraryFolderTitle"); }
 QString AppLocalizations::contactInfoAction() const { return tr("Contact Info", "contactInfoAction"); }
 QString AppLocalizations::versionLabel() const { return tr("Version", "versionLabel"); }
 QString AppLocalizations::updateAction() const { return tr("Update", "updateAction"); }
@@ -143,6 +146,36 @@ QString AppLocalizations::libraryUpdated(int added, int changed, int removed) co
         .arg(added)
         .arg(changed)
         .arg(removed);
+}
+
+QString AppLocalizations::libraryMovedTo(const QString &path) const
+{
+    return tr("The library is now %1", "libraryMovedTo").arg(path);
+}
+
+QString AppLocalizations::libraryMergedInto(const QString &path, int added, int changed,
+                                            int conflicts) const
+{
+    return tr("The library is now %1, merged with the one there: %2 added, %3 changed, "
+              "%4 conflict copies",
+              "libraryMergedInto")
+        .arg(path)
+        .arg(added)
+        .arg(changed)
+        .arg(conflicts);
+}
+
+QString AppLocalizations::libraryMoveFailed(const QString &path, const QString &error) const
+{
+    return tr("The library stays where it was: %1 cannot be used (%2)", "libraryMoveFailed")
+        .arg(path, error);
+}
+
+QString AppLocalizations::libraryInUseElsewhere(const QString &path) const
+{
+    return tr("The library stays where it was: another Quipkeeper window uses %1",
+              "libraryInUseElsewhere")
+        .arg(path);
 }
 
 QString AppLocalizations::conflictCopyTitle(const QString &title)

@@ -72,6 +72,9 @@ class AppLocalizations : public QObject
     Q_PROPERTY(QString englishOption READ englishOption NOTIFY languageChanged)
     Q_PROPERTY(QString chineseOption READ chineseOption NOTIFY languageChanged)
     Q_PROPERTY(QString feedbackLabel READ feedbackLabel NOTIFY languageChanged)
+    Q_PROPERTY(QString libraryFileLabel READ libraryFileLabel NOTIFY languageChanged)
+    Q_PROPERTY(QString changeFolderAction READ changeFolderAction NOTIFY languageChanged)
+    Q_PROPERTY(QString chooseLibraryFolderTitle READ chooseLibraryFolderTitle NOTIFY languageChanged)
     Q_PROPERTY(QString contactInfoAction READ contactInfoAction NOTIFY languageChanged)
     Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY languageChanged)
     Q_PROPERTY(QString updateAction READ updateAction NOTIFY languageChanged)
@@ -155,6 +158,9 @@ public:
     QString englishOption() const;
     QString chineseOption() const;
     QString feedbackLabel() const;
+    QString libraryFileLabel() const;
+    QString changeFolderAction() const;
+    QString chooseLibraryFolderTitle() const;
     QString contactInfoAction() const;
     QString versionLabel() const;
     QString updateAction() const;
@@ -178,6 +184,14 @@ public:
     Q_INVOKABLE QString unreadableSetAside(const QString &path) const;
     // A change made outside the window (the command line, another machine) was merged in.
     Q_INVOKABLE QString libraryUpdated(int added, int changed, int removed) const;
+    // The library moved to the folder the user picked: copied there, or merged with the library
+    // there (what that one brought in).
+    Q_INVOKABLE QString libraryMovedTo(const QString &path) const;
+    Q_INVOKABLE QString libraryMergedInto(const QString &path, int added, int changed,
+                                          int conflicts) const;
+    // The library could not move there and stays where it was; error is the system's.
+    Q_INVOKABLE QString libraryMoveFailed(const QString &path, const QString &error) const;
+    Q_INVOKABLE QString libraryInUseElsewhere(const QString &path) const;
     // The title of the other side's version of a prompt both sides changed.
     static QString conflictCopyTitle(const QString &title);
 

@@ -274,6 +274,48 @@
         <translation>反馈</translation>
     </message>
     <message>
+        <location filename="app_localizations.cpp"/>
+        <source>Library file</source>
+        <comment>libraryFileLabel</comment>
+        <translation>资料库文件</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp"/>
+        <source>Change…</source>
+        <comment>changeFolderAction</comment>
+        <translation>更改…</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp"/>
+        <source>Choose the library's folder</source>
+        <comment>chooseLibraryFolderTitle</comment>
+        <translation>选择资料库所在的文件夹</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp"/>
+        <source>The library is now %1</source>
+        <comment>libraryMovedTo</comment>
+        <translation>资料库现在是 %1</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp"/>
+        <source>The library is now %1, merged with the one there: %2 added, %3 changed, %4 conflict copies</source>
+        <comment>libraryMergedInto</comment>
+        <translation>资料库现在是 %1，已与该处的资料库合并：新增 %2 条，修改 %3 条，冲突副本 %4 条</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp"/>
+        <source>The library stays where it was: %1 cannot be used (%2)</source>
+        <comment>libraryMoveFailed</comment>
+        <translation>资料库保持不变：无法使用 %1（%2）</translation>
+    </message>
+    <message>
+        <location filename="app_localizations.cpp"/>
+        <source>The library stays where it was: another Quipkeeper window uses %1</source>
+        <comment>libraryInUseElsewhere</comment>
+        <translation>资料库保持不变：另一个 Quipkeeper 窗口正在使用 %1</translation>
+    </message>
+    <message>
         <location filename="app_localizations.cpp" line="70"/>
         <source>Contact Info</source>
         <comment>contactInfoAction</comment>

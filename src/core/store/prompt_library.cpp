@@ -1,6 +1,7 @@
 #include "prompt_library.h"
 
 #include "l10n/app_localizations.h"
+#include "library_lock.h"
 #include "library_watcher.h"
 #include "models/prompt_json.h"
 #include "platform/state_folder.h"
@@ -378,9 +379,13 @@ void PromptLibrary::reportChangesWhileClosed()
     if (!m_loadedCompletely)
         return;
     const QString path = m_libraryFile();
-    m_writer->run([this, path, file = &m_writer->file()] {
+    // A library just moved to this file was written by this process: a base kept for the file
+    // from an earlier use would only tell the difference to that.
+    const bool justWritten = std::exchange(m_movedHere, false);
+    m_writer->run([this, path, justWritten, file = &m_writer->file()] {
         file->setBaseFile(LibraryBaseFile(path));
-        const std::optional<QList<Prompt>> stored = file->baseFile()->readIfOther(file->knownHash());
+        const std::optional<QList<Prompt>> stored =
+            justWritten ? std::nullopt : file->baseFile()->readIfOther(file->knownHash());
         // The library as loaded is the base from now on.
         file->keepBase(path);
         if (!stored)
@@ -583,4 +588,96 @@ void PromptLibrary::emitRowChanges(const RowChanges &rows)
         emit promptsInserted(run.first, run.count);
     for (const int position : rows.changed)
         emit promptChanged(position);
+}
+
+// Moving to another file
+
+QFuture<LibrarySwitch::Result> PromptLibrary::switchTo(const QString &file)
+{
+    auto promise = std::make_shared<QPromise<LibrarySwitch::Result>>();
+    promise->start();
+    const auto finish = [promise](const LibrarySwitch::Result &result) {
+        promise->addResult(result);
+        promise->finish();
+    };
+    const QString from = m_libraryFile();
+    if (!m_loaded) {
+        LibrarySwitch::Result result;
+        result.error = QStringLiteral("The library is still being loaded");
+        finish(result);
+        return promise->future();
+    }
+    if (LibraryLock::canonicalPath(file) == LibraryLock::canonicalPath(from)) {
+        LibrarySwitch::Result result;
+        result.ok = true;
+        result.prompts = m_prompts;
+        finish(result);
+        return promise->future();
+    }
+    // What was changed before the move still goes to the old file first.
+    m_writer->flush(from, false);
+    const QList<Prompt> ours = m_prompts;
+    const quint64 revision = m_revision;
+    m_writer->run([this, file, ours, revision, finish] {
+        auto result = std::make_shared<LibrarySwitch::Result>(
+            LibrarySwitch::run(file, ours, &AppLocalizations::conflictCopyTitle));
+        QMetaObject::invokeMethod(this, [this, file, ours, revision, result, finish] {
+            if (!result->ok) {
+                logger().warning(QStringLiteral("The library could not be moved to %1: %2")
+                                     .arg(file, result->error));
+                finish(*result);
+                return;
+            }
+            ++m_mergeCount; // a read of the old file under way is out of date
+            m_libraryFile = [file] { return file; };
+            m_writer->run([hash = result->hash, written = result->prompts, known = &m_writer->file()] {
+                known->adopt(hash, written);
+            });
+            QList<Prompt> now = result->prompts;
+            if (revision != m_revision) {
+                // Edited during the move: the edits go onto the library as written there.
+                const LibraryMerge::Result merged = LibraryMerge::merge(
+                    ours, m_prompts, result->prompts, &AppLocalizations::conflictCopyTitle);
+                now = merged.prompts;
+                if (merged.differsFromTheirs)
+                    m_writer->noteEdit();
+            }
+            if (now != m_prompts) {
+                const QList<Prompt> before = std::exchange(m_prompts, now);
+                m_index.reset();
+                m_allTags.reset();
+                ++m_textsGeneration;
+                ++m_revision;
+                buildIndexOnWorker();
+                emit tagsChanged();
+                const RowChanges rows = RowChanges::between(before, m_prompts);
+                if (rows.steps() <= mergeRowSignalsMax)
+                    emitRowChanges(rows);
+                else
+                    emit promptsReset();
+                emit countChanged();
+            }
+            // Also what failed to reach the old file is written to the new one.
+            if (hasUnsavedChanges())
+                m_writer->saveNow(file);
+            if (m_watcher) {
+                m_watcher->disconnect(this);
+                m_watcher->deleteLater();
+                m_watcher = nullptr;
+                m_movedHere = true;
+                followOutsideChanges();
+            }
+            logger().info(QStringLiteral("The library is now %1 (%2)")
+                              .arg(file,
+                                   result->merged
+                                       ? QStringLiteral("merged with the library there: %1 added, "
+                                                        "%2 changed, %3 conflict copies")
+                                             .arg(result->added)
+                                             .arg(result->changed)
+                                             .arg(result->conflicts)
+                                       : QStringLiteral("copied there")));
+            finish(*result);
+        });
+    });
+    return promise->future();
 }

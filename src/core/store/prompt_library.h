@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library_merge.h"
+#include "library_switch.h"
 #include "library_writer.h"
 #include "models/prompt.h"
 #include "row_changes.h"
@@ -116,6 +117,15 @@ public:
     // update once.
     bool isApplyingMerge() const { return m_applyingMerge; }
 
+    // Moves the library to another file (see LibrarySwitch): the saves scheduled for the old
+    // file are written there first, the library there is merged in (or the library copied
+    // there) on the worker, and once that is written the library is the one in the new file:
+    // the views follow (row signals, or promptsReset when there are many),
+    // later saves, the per-write lock and the watching of outside changes go to it, and
+    // libraryFile() gives it. When the result is not ok, nothing changed. The old file is
+    // left as it is.
+    QFuture<LibrarySwitch::Result> switchTo(const QString &file);
+
     QString saveError() const { return m_writer->saveError(); }
     bool hasUnsavedChanges() const { return m_writer->hasUnsavedChanges(); }
     void setSaveRetryInterval(int ms) { m_writer->setRetryInterval(ms); }
@@ -203,4 +213,5 @@ private:
     bool m_readingOutside = false;
     bool m_readAgain = false;
     bool m_applyingMerge = false;
+    bool m_movedHere = false; // switchTo() wrote the file now followed
 };

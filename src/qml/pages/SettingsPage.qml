@@ -4,9 +4,9 @@ import QtQuick.Layouts
 import Quipkeeper
 
 // The settings page in the home page's body: the heading, then one card with the language
-// choice, the running version with its update button, the feedback e-mail and the quick picker's
-// shortcut and paste settings. The page keeps no state of its own: the language lives in
-// LocaleStore, the texts in AppLocalizations.
+// choice, the running version with its update button, the feedback e-mail, the quick picker's
+// shortcut and paste settings, and the library file. The page keeps no state of its own: the
+// language lives in LocaleStore, the texts in AppLocalizations.
 Flickable {
     id: page
     objectName: "settingsPage"
@@ -67,6 +67,14 @@ Flickable {
                 }
 
                 PickerSetting {
+                    Layout.fillWidth: true
+                }
+
+                SettingDivider {
+                    Layout.fillWidth: true
+                }
+
+                LibraryFileSetting {
                     Layout.fillWidth: true
                 }
             }
