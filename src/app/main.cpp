@@ -19,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -27,6 +28,8 @@
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
 
 namespace {
+constexpr int pickerPrepareDelayMs = 1500;
+
 // `quipkeeper --picker` while the app runs: the running app is asked before any window system
 // or QML work, so that the command ends at once. False when nobody answered (or the command
 // line needs the full start to report it): the app then starts with the picker shown.
@@ -133,8 +136,18 @@ int main(int argc, char *argv[])
             LoggingService::instance().info(QStringLiteral("Quick picker shown"));
     };
     QObject::connect(&singleInstance, &SingleInstance::pickerRequested, &engine, showPicker);
-    if (pickerAsked)
+    if (pickerAsked) {
         showPicker(SingleInstance::startupActivationToken());
+    } else {
+        // The picker's window is made a while after the library is read, when the window has
+        // settled, so that even the first call shows it at once.
+        PromptLibrary *library = LibrarySingleton::instance();
+        const auto prepareSoon = [&picker] { QTimer::singleShot(pickerPrepareDelayMs, &picker, &PickerWindow::prepare); };
+        if (library->isLoaded())
+            prepareSoon();
+        else
+            QObject::connect(library, &PromptLibrary::loaded, &picker, prepareSoon, Qt::SingleShotConnection);
+    }
     PickerSettings *pickerSettings = PickerSettings::instance();
     QObject::connect(pickerSettings, &PickerSettings::activated, &engine, [&showPicker] { showPicker({}); });
     QObject::connect(&picker, &PickerWindow::copied, pickerSettings, &PickerSettings::pasteAfterCopy);

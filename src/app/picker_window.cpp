@@ -39,6 +39,12 @@ bool PickerWindow::create()
     return true;
 }
 
+void PickerWindow::prepare()
+{
+    if (!m_window)
+        create();
+}
+
 bool PickerWindow::show(const QString &activationToken)
 {
     if (!m_window && !create())

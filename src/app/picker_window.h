@@ -21,6 +21,8 @@ public:
 
     // Shows the picker; false (with a console line) when its window could not be made.
     bool show(const QString &activationToken = QString());
+    // Makes the window ahead, hidden, so that the first show is as quick as the later ones.
+    void prepare();
     QQuickWindow *window() const { return m_window; }
 
     // Hands the desktop's activation token to the window system for the next window shown.
