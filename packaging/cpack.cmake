@@ -37,9 +37,12 @@ set(QUIPKEEPER_RUNTIME_DEPENDS
   qml6-module-qtqml-workerscript
   qml6-module-qtquick
   qml6-module-qtquick-controls
+  qml6-module-qtquick-dialogs
   qml6-module-qtquick-layouts
   qml6-module-qtquick-templates
   qml6-module-qtquick-window
+  # The folder dialog's own pages list folders with it.
+  qml6-module-qt-labs-folderlistmodel
   qt6-translations-l10n)
 if(NOT QUIPKEEPER_ICON_FONT)
   list(APPEND QUIPKEEPER_RUNTIME_DEPENDS fonts-material-design-icons-iconfont)
