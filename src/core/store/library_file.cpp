@@ -204,7 +204,11 @@ void LibraryFile::adopt(const QByteArray &hash, const QList<Prompt> &prompts)
 {
     m_knownSet = true;
     m_knownHash = hash;
-    m_base = prompts;
+    // A list of its own (the prompts in it are still shared): a base sharing the library's
+    // list would make the library's next change copy the whole list on the UI thread.
+    m_base.clear();
+    m_base.reserve(prompts.size());
+    m_base.append(prompts.cbegin(), prompts.cend());
 }
 
 void LibraryFile::keepBase(const QString &path, const QByteArray &bytes)
