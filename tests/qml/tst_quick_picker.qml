@@ -124,6 +124,7 @@ Item {
             keyClick(Qt.Key_B); keyClick(Qt.Key_E)
             keyClick(Qt.Key_Return)
             verify(picker.filling)
+            compare(findChild(picker.contentItem, "pickerFillPromptTitle").text, "Beta")
             const name = findChild(picker.contentItem, "pickerField-name")
             const place = findChild(picker.contentItem, "pickerField-place")
             tryVerify(() => name.activeFocus)

@@ -21,6 +21,7 @@ Window {
     readonly property bool filling: fillPanel.visible
     readonly property bool showingCopied: copiedNote.visible
     property string _fillingId: ""
+    property string _fillingTitle: ""
 
     // Shows the picker with an empty query, the first prompt selected and the focus in the field.
     function open() {
@@ -59,6 +60,7 @@ Window {
             return
         }
         _fillingId = id
+        _fillingTitle = list.currentItem ? list.currentItem.title : ""
         fillPanel.visible = true
         Qt.callLater(() => {
             const first = fieldRepeater.itemAt(0)
@@ -275,6 +277,16 @@ Window {
                     font.pixelSize: 16
                     font.weight: Font.Medium
                     color: Theme.contentOnSurface
+                }
+
+                // Which prompt the fields belong to.
+                Label {
+                    objectName: "pickerFillPromptTitle"
+                    Layout.fillWidth: true
+                    text: picker._fillingTitle
+                    elide: Text.ElideRight
+                    bottomPadding: 8
+                    color: Theme.contentOnSurfaceVariant
                 }
 
                 ScrollView {
