@@ -11,10 +11,6 @@
 #include <QThread>
 #include <QWindow>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 const QByteArray activateReply = QByteArrayLiteral("ok\n");
 // A request line never needs more; a longer one is not ours.
@@ -32,20 +28,11 @@ bool isPlainToken(const QString &token)
     return true;
 }
 
-uint currentUserId()
-{
-#ifdef Q_OS_UNIX
-    return uint(::geteuid());
-#else
-    return 0;
-#endif
-}
-
 // Whether a socket file is there and belongs to another user (who must not get our token).
 bool foreignSocket(const QString &socketPath)
 {
     const QFileInfo socketFile(socketPath);
-    return socketFile.exists() && socketFile.ownerId() != currentUserId();
+    return socketFile.exists() && socketFile.ownerId() != LibraryLock::currentUserId();
 }
 
 enum class Delivery {

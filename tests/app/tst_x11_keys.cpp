@@ -345,11 +345,7 @@ void TestX11Keys::pasteKeysArriveAtTheFocusedWindow() { QSKIP(qPrintable(skipRea
 int main(int argc, char **argv)
 {
     XvfbServer xvfb;
-    QString whyNoX = u"QUIPKEEPER_TEST_NO_X is set"_s;
-    if (qEnvironmentVariableIsEmpty("QUIPKEEPER_TEST_NO_X") && xvfb.start(&whyNoX)) {
-        qputenv("DISPLAY", xvfb.display().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
+    const QString whyNoX = xvfb.startForTests();
     QGuiApplication app(argc, argv);
     TestX11Keys test(whyNoX);
     return QTest::qExec(&test, argc, argv);

@@ -69,3 +69,15 @@ bool XvfbServer::start(QString *error)
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     return true;
 }
+
+QString XvfbServer::startForTests()
+{
+    if (!qEnvironmentVariableIsEmpty("QUIPKEEPER_TEST_NO_X"))
+        return QStringLiteral("QUIPKEEPER_TEST_NO_X is set");
+    QString whyNoX;
+    if (!start(&whyNoX))
+        return whyNoX;
+    qputenv("DISPLAY", m_display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return QString();
+}

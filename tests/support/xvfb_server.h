@@ -20,6 +20,11 @@ public:
     // ":<n>" once started.
     QString display() const { return m_display; }
 
+    // For a test program's main(), before the application object: unless QUIPKEEPER_TEST_NO_X
+    // is set, starts Xvfb and points Qt's xcb platform at it. Returns why the run has no X
+    // (empty when it has): such a run stays on the platform it was given.
+    QString startForTests();
+
 private:
     pid_t m_pid = -1;
     QString m_display;

@@ -26,7 +26,9 @@ QString programName(qint64 pid, const QString &appName)
     return appName;
 }
 
-uint currentUserId()
+} // namespace
+
+uint LibraryLock::currentUserId()
 {
 #ifdef Q_OS_UNIX
     return uint(::geteuid());
@@ -34,8 +36,6 @@ uint currentUserId()
     return 0;
 #endif
 }
-
-} // namespace
 
 LibraryLock::LibraryLock(const QString &libraryFile)
     : m_libraryFile(libraryFile), m_lock(lockFilePath(libraryFile))

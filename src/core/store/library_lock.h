@@ -29,6 +29,8 @@ public:
     // "quipkeeper-" and 16 hex digits of a hash of the user and the library's canonical path:
     // the name of the library's lock and of its single-instance socket.
     static QString instanceName(const QString &libraryFile);
+    // The effective user id (0 where there is none), which instanceName() includes.
+    static uint currentUserId();
 
     // Takes the lock, waiting at most timeoutMs while another live process holds it.
     bool tryAcquire(int timeoutMs = 0);
