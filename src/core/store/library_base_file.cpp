@@ -1,11 +1,11 @@
 #include "library_base_file.h"
 
 #include "atomic_file.h"
+#include "library_file.h"
 #include "library_lock.h"
 #include "models/prompt_json.h"
 #include "platform/state_folder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +79,7 @@ std::optional<QList<Prompt>> LibraryBaseFile::readIfOther(const QByteArray &know
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError
-        || QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) == knownHash)
+        || LibraryFile::hashOf(bytes) == knownHash)
         return std::nullopt;
     PromptJson::ReadResult read = PromptJson::readArray(bytes);
     if (!read.complete)

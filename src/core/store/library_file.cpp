@@ -32,7 +32,7 @@ class HashingReader : public QIODevice
 {
 public:
     explicit HashingReader(QIODevice &source)
-        : m_source(source), m_hash(QCryptographicHash::Sha256)
+        : m_source(source), m_hash(LibraryFile::hashAlgorithm)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -157,7 +157,7 @@ LibraryFile::SaveResult LibraryFile::save(const QString &path, const QList<Promp
 
 QByteArray LibraryFile::hashOf(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, hashAlgorithm);
 }
 
 bool LibraryFile::matchesKnown(const QString &path) const
@@ -169,7 +169,7 @@ bool LibraryFile::matchesKnown(const QString &path) const
     // A file that cannot be read is for the save to deal with (it sets an unread file aside).
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(hashAlgorithm);
     if (!hash.addData(&file))
         return true;
     return hash.result() == m_knownHash;

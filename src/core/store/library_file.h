@@ -5,6 +5,7 @@
 #include "models/prompt_json.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -89,6 +90,10 @@ public:
     // Keeps the library file at path as it now is in the base file, when there is one for
     // that path (bytes: its content, when known).
     void keepBase(const QString &path, const QByteArray &bytes = {});
+    // What recognises a file's bytes (this process's own writes, the kept base): not a defence
+    // against anyone, so the quickest of Qt's strong hashes (SHA-256 took four times as long,
+    // half a second for a 60 MB library, at every load and save).
+    static constexpr QCryptographicHash::Algorithm hashAlgorithm = QCryptographicHash::Blake2b_256;
     static QByteArray hashOf(const QByteArray &bytes);
 
     // Writes the bytes to a temporary file next to path and renames it over path, creating
