@@ -1,6 +1,7 @@
 // `quipkeeper --picker`: the request over the single-instance socket, and the real app asked by a
 // later start, or started with the picker.
 #include "app_process.h"
+#include "instance_request.h"
 #include "models/prompt_json.h"
 #include "prompt_fixtures.h"
 #include "single_instance.h"
@@ -83,29 +84,40 @@ void TestPickerCommand::askRunningWithNobodyListening()
     qputenv("XDG_RUNTIME_DIR", env.value("XDG_RUNTIME_DIR").toUtf8());
     QElapsedTimer took;
     took.start();
-    QVERIFY(!SingleInstance::askRunning(home.libraryFile(), SingleInstance::Command::Picker, {}));
-    QFile leftOver(SingleInstance::socketPathFor(home.libraryFile()));
+    QVERIFY(!InstanceRequest::askRunning(home.libraryFile(), InstanceRequest::Command::Picker, {}));
+    QFile leftOver(InstanceRequest::socketPathFor(home.libraryFile()));
     QVERIFY(leftOver.open(QIODevice::WriteOnly));
     leftOver.close();
-    QVERIFY(!SingleInstance::askRunning(home.libraryFile(), SingleInstance::Command::Picker, {}));
+    QVERIFY(!InstanceRequest::askRunning(home.libraryFile(), InstanceRequest::Command::Picker, {}));
     QVERIFY2(took.elapsed() < 2000, "the ask waited for nobody");
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
 void TestPickerCommand::pickerAskedOfARunningApp_data()
 {
-    QTest::addColumn<bool>("ownLibrary");
-    QTest::newRow("usual library") << false;
-    QTest::newRow("--library") << true;
+    QTest::addColumn<QString>("where");
+    QTest::newRow("usual library") << "usual";
+    QTest::newRow("--library") << "command line";
+    QTest::newRow("library chosen in the settings") << "preferences";
 }
 
+// The program asks the window that runs with the library a start would use, worked out the
+// same way: the command line's, else the preferences', else the usual one.
 void TestPickerCommand::pickerAskedOfARunningApp()
 {
-    QFETCH(bool, ownLibrary);
+    QFETCH(QString, where);
     TempHome home;
     QProcessEnvironment env = AppProcess::environment(home);
-    const QString library = ownLibrary ? home.path() + "/elsewhere/prompts.json" : home.libraryFile();
-    const QStringList libraryArguments = ownLibrary ? QStringList{"--library", library} : QStringList();
+    QString library = home.libraryFile();
+    QStringList libraryArguments;
+    if (where == "command line") {
+        library = home.path() + "/elsewhere/prompts.json";
+        libraryArguments = QStringList{"--library", library};
+    } else if (where == "preferences") {
+        library = home.path() + "/chosen/prompts.json";
+        QVERIFY(Fixtures::writeFile(home.path() + "/.config/Quipkeeper/Quipkeeper.conf",
+                                    "[library]\nfile=" + library.toUtf8() + "\n"));
+    }
     QVERIFY(QDir().mkpath(QFileInfo(library).path()));
     QVERIFY(Fixtures::writeFile(library, PromptJson::writeArray(Fixtures::numbered(5))));
     QProcess first;
