@@ -24,10 +24,28 @@ private slots:
     void pickerAskedOfARunningApp_data();
     void pickerAskedOfARunningApp();
     void pickerStartsTheAppWhenNoneRuns();
+    void programWithoutItsWindowModule();
 
 private:
     static QString pickerLine() { return "INFO: Quick picker shown\n"; }
+    // The program that asks: on Linux a copy of the small quipkeeper program alone, without the
+    // window module beside it, so that a call it does not answer by itself fails.
+    static QString askingProgram(const TempHome &home);
 };
+
+QString TestPickerCommand::askingProgram(const TempHome &home)
+{
+#ifdef Q_OS_LINUX
+    const QString copy = home.path() + "/bin/quipkeeper";
+    QDir().mkpath(home.path() + "/bin");
+    if (!QFileInfo::exists(copy))
+        QFile::copy(QUIPKEEPER_APP_PATH, copy);
+    return copy;
+#else
+    Q_UNUSED(home);
+    return QUIPKEEPER_APP_PATH;
+#endif
+}
 
 void TestPickerCommand::initTestCase()
 {
@@ -130,9 +148,10 @@ void TestPickerCommand::pickerAskedOfARunningApp()
     second.setProcessEnvironment(env);
     QElapsedTimer took;
     took.start();
-    second.start(QUIPKEEPER_APP_PATH, QStringList{"--picker"} + libraryArguments);
+    second.start(askingProgram(home), QStringList{"--picker"} + libraryArguments);
     QVERIFY(second.waitForFinished(15000));
     qInfo("--picker ended after %lld ms", took.elapsed());
+    QCOMPARE(second.readAllStandardError(), QByteArray());
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(AppProcess::logCount(home, pickerLine()), 1, 15000);
     // The plain second start still brings the window forward.
@@ -156,6 +175,25 @@ void TestPickerCommand::pickerStartsTheAppWhenNoneRuns()
     QTRY_COMPARE_WITH_TIMEOUT(AppProcess::logCount(home, pickerLine()), 1, 30000);
     QCOMPARE(app.state(), QProcess::Running);
     QVERIFY(AppProcess::quit(app));
+}
+
+// On Linux the window is a module beside the program (or in lib/quipkeeper under the install
+// prefix): without it, a start says why on stderr and fails.
+void TestPickerCommand::programWithoutItsWindowModule()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("one program with the window outside Linux");
+#endif
+    TempHome home;
+    QProcess app;
+    app.setProcessEnvironment(AppProcess::environment(home));
+    for (const QStringList &arguments : {QStringList(), QStringList{"--picker"}}) {
+        app.start(askingProgram(home), arguments);
+        QVERIFY(app.waitForFinished(15000));
+        QCOMPARE(app.exitCode(), 1);
+        QVERIFY2(app.readAllStandardError().contains("lib/quipkeeper/libquipkeeper-window.so"),
+                 qPrintable(arguments.join(' ')));
+    }
 }
 
 QTEST_MAIN(TestPickerCommand)
