@@ -21,7 +21,6 @@ QPointer<SingleInstance> &followedInstance()
     static QPointer<SingleInstance> instance;
     return instance;
 }
-
 } // namespace
 
 LibraryLocation::LibraryLocation(PromptLibrary *library, QObject *parent)
