@@ -1,5 +1,6 @@
 # Desktop integration of the quipkeeper target, included from src/CMakeLists.txt (where the target
-# lives, so the generated icons are visible to its resources).
+# lives, so the generated icons are visible to its resources). quipkeeper_window_target is the
+# target with the window: the window module on Linux, the program itself on macOS.
 include(GNUInstallDirs)
 
 # The application icon: packaging/icons/quipkeeper.svg, drawn once. PNG sizes are rendered from
@@ -27,7 +28,7 @@ if(QUIPKEEPER_RSVG_CONVERT)
   # The window's own icon, from the resources (":/icons/quipkeeper.png").
   set(window_icon ${QUIPKEEPER_ICON_DIR}/256/quipkeeper.png)
   set_source_files_properties(${window_icon} PROPERTIES QT_RESOURCE_ALIAS icons/quipkeeper.png)
-  qt_add_resources(quipkeeper quipkeeper_window_icon PREFIX / FILES ${window_icon})
+  qt_add_resources(${quipkeeper_window_target} quipkeeper_window_icon PREFIX / FILES ${window_icon})
 else()
   message(WARNING "rsvg-convert not found (Debian: librsvg2-bin): no PNG icons, no window icon")
 endif()
@@ -71,3 +72,8 @@ endif()
 install(TARGETS quipkeeper quipkeeper-cli
   BUNDLE DESTINATION .
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET quipkeeper_window)
+  # Exactly where the program looks for it: ../lib/quipkeeper from its own folder (not the
+  # multiarch library folder, which is for shared libraries of other programs).
+  install(TARGETS quipkeeper_window LIBRARY DESTINATION lib/quipkeeper)
+endif()

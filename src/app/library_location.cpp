@@ -3,6 +3,7 @@
 #include "library_singletons.h"
 #include "services/console.h"
 #include "single_instance.h"
+#include "startup_library.h"
 #include "store/library_switch.h"
 #include "store/prompt_library.h"
 
@@ -19,12 +20,6 @@ QPointer<SingleInstance> &followedInstance()
 {
     static QPointer<SingleInstance> instance;
     return instance;
-}
-
-// The application's preferences, the file that also holds the language and the window's place.
-QSettings applicationSettings()
-{
-    return QSettings(QStringLiteral("Quipkeeper"), QStringLiteral("Quipkeeper"));
 }
 } // namespace
 
@@ -93,8 +88,8 @@ void LibraryLocation::chooseFolder(const QString &folder)
             emit switchFailed(QDir::toNativeSeparators(target), result.error, false);
             return;
         }
-        QSettings settings = applicationSettings();
-        settings.setValue(preferenceKey, target);
+        QSettings settings = StartupLibrary::preferences();
+        settings.setValue(StartupLibrary::preferenceKey, target);
         settings.sync();
         if (settings.status() != QSettings::NoError) {
             printConsoleLine(QStringLiteral("The library file %1 could not be kept in the "
@@ -105,26 +100,4 @@ void LibraryLocation::chooseFolder(const QString &folder)
         emit switched(QDir::toNativeSeparators(target), result.merged, result.added,
                       result.changed, result.conflicts);
     });
-}
-
-QString LibraryLocation::preferredFile()
-{
-    const QString file = applicationSettings().value(preferenceKey).toString();
-    return QFileInfo(file).isAbsolute() ? QDir::cleanPath(file) : QString();
-}
-
-QString LibraryLocation::startupFile(const QString &commandLineFile)
-{
-    if (!commandLineFile.isEmpty())
-        return commandLineFile;
-    const QString preferred = preferredFile();
-    if (preferred.isEmpty())
-        return PromptLibrary::defaultLibraryFile();
-    // A folder that is gone (an unmounted disk) is not made anew.
-    if (QFileInfo(preferred).absoluteDir().exists())
-        return preferred;
-    printConsoleLine(QStringLiteral("The folder of the library file %1 chosen in the settings is "
-                                    "missing; using %2")
-                         .arg(preferred, PromptLibrary::defaultLibraryFile()));
-    return PromptLibrary::defaultLibraryFile();
 }

@@ -14,7 +14,7 @@ class SingleInstance;
 // folder the user picks (PromptLibrary::switchTo merges the library there, or copies the
 // library there). After a move the single-instance check follows the new file, and the choice
 // is kept in the preferences under "library/file" and used at every start, unless the command
-// line names a library for that run. QML singleton `LibraryLocation`.
+// line names a library for that run (StartupLibrary). QML singleton `LibraryLocation`.
 class LibraryLocation : public QObject
 {
     Q_OBJECT
@@ -28,8 +28,6 @@ class LibraryLocation : public QObject
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
 
 public:
-    static inline const QString preferenceKey = QStringLiteral("library/file");
-
     explicit LibraryLocation(PromptLibrary *library, QObject *parent = nullptr);
 
     // The one for the application's library; made on first use.
@@ -45,12 +43,6 @@ public:
     // Moves the library to prompts.json in folder (a path, or a file: URL as a folder dialog
     // gives it); switched() or switchFailed() tells the outcome.
     Q_INVOKABLE void chooseFolder(const QString &folder);
-
-    // The library file kept in the preferences, or empty.
-    static QString preferredFile();
-    // The library file of a start: the command line's, else the preferred one while its
-    // folder is there, else PromptLibrary::defaultLibraryFile().
-    static QString startupFile(const QString &commandLineFile);
 
 signals:
     void libraryFileChanged();

@@ -1,7 +1,7 @@
 #include "library_singletons.h"
 
-#include "library_location.h"
 #include "services/console.h"
+#include "startup_library.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -24,7 +24,7 @@ QString LibrarySingleton::libraryFile()
 {
     // Decided once: the library's path is asked for at every save.
     if (chosenLibraryFile().isEmpty())
-        chosenLibraryFile() = LibraryLocation::startupFile(QString());
+        chosenLibraryFile() = StartupLibrary::file(QString());
     return chosenLibraryFile();
 }
 

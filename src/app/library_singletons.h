@@ -25,7 +25,7 @@ public:
     // The shared library, made (and its loading started) on the first call.
     static PromptLibrary *instance();
     // The file of the library at start; set before the first instance() (the command line's
-    // choice), else the one kept in the preferences or the default (LibraryLocation).
+    // choice), else the one kept in the preferences or the default (StartupLibrary).
     static void setLibraryFile(const QString &path);
     static QString libraryFile();
 };

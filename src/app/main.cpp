@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "library_location.h"
 #include "navigation_tracker.h"
+#include "picker_request.h"
 #include "picker_settings.h"
 #include "picker_window.h"
 #include "posthog_navigator_observer.h"
@@ -29,25 +30,16 @@ Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
 
 namespace {
 constexpr int pickerPrepareDelayMs = 1500;
-
-// `quipkeeper --picker` while the app runs: the running app is asked before any window system
-// or QML work, so that the command ends at once. False when nobody answered (or the command
-// line needs the full start to report it): the app then starts with the picker shown.
-bool pickerShownByRunningApp(int &argc, char *argv[])
-{
-    QCoreApplication asking(argc, argv);
-    const std::optional<QString> library = CommandLine::libraryOption(asking.arguments());
-    if (!library)
-        return false;
-    if (!library->isEmpty())
-        LibrarySingleton::setLibraryFile(*library);
-    return SingleInstance::askRunning(LibrarySingleton::libraryFile(),
-                                      SingleInstance::Command::Picker,
-                                      SingleInstance::startupActivationToken());
-}
 } // namespace
 
+// On Linux this is the window module, libquipkeeper-window.so, which the small `quipkeeper`
+// program loads for everything but a quick picker call that a running app answers (see
+// src/launch/main.cpp); elsewhere it is the program's main().
+#ifdef QUIPKEEPER_WINDOW_MODULE
+extern "C" Q_DECL_EXPORT int quipkeeper_window_main(int argc, char *argv[])
+#else
 int main(int argc, char *argv[])
+#endif
 {
     QGuiApplication::setApplicationName(QStringLiteral("Quipkeeper"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUIPKEEPER_VERSION));
@@ -55,7 +47,9 @@ int main(int argc, char *argv[])
         QCoreApplication textOnly(argc, argv); // no display needed
         CommandLine::process(textOnly);
     }
-    if (CommandLine::asksForPicker(argc, argv) && pickerShownByRunningApp(argc, argv)) {
+    // `quipkeeper --picker` while the app runs (the launcher on Linux asked already; asked
+    // again, nobody answers unless the app has just started).
+    if (PickerRequest::isAsked(argc, argv) && PickerRequest::shownByRunningApp(argc, argv)) {
         // Nothing was made that needs an orderly end: skip the libraries' own clean-up, which
         // would take a good part of this short run.
         std::fflush(nullptr);
@@ -76,7 +70,7 @@ int main(int argc, char *argv[])
     // before it logs, reports or reads anything.
     SingleInstance singleInstance(LibrarySingleton::libraryFile());
     const auto command = pickerAsked ? SingleInstance::Command::Picker : SingleInstance::Command::Activate;
-    switch (singleInstance.claim(5000, command, SingleInstance::startupActivationToken())) {
+    switch (singleInstance.claim(5000, command, InstanceRequest::startupActivationToken())) {
     case SingleInstance::Role::Secondary:
         return 0;
     case SingleInstance::Role::Unanswered:
@@ -137,7 +131,7 @@ int main(int argc, char *argv[])
     };
     QObject::connect(&singleInstance, &SingleInstance::pickerRequested, &engine, showPicker);
     if (pickerAsked) {
-        showPicker(SingleInstance::startupActivationToken());
+        showPicker(InstanceRequest::startupActivationToken());
     } else {
         // The picker's window is made a while after the library is read, when the window has
         // settled, so that even the first call shows it at once.

@@ -1,69 +1,14 @@
 #include "single_instance.h"
 
 #include "services/console.h"
-#include "store/library_lock.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QWindow>
 
 namespace {
-const QByteArray activateReply = QByteArrayLiteral("ok\n");
-// A request line never needs more; a longer one is not ours.
-constexpr qint64 maxRequestLength = 512;
-
-// Activation tokens are short printable words; anything else is not passed on.
-bool isPlainToken(const QString &token)
-{
-    if (token.size() > 400)
-        return false;
-    for (const QChar c : token) {
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
-            return false;
-    }
-    return true;
-}
-
-// Whether a socket file is there and belongs to another user (who must not get our token).
-bool foreignSocket(const QString &socketPath)
-{
-    const QFileInfo socketFile(socketPath);
-    return socketFile.exists() && socketFile.ownerId() != LibraryLock::currentUserId();
-}
-
-enum class Delivery {
-    Answered, // the first process read the request and said so
-    Taken,    // the request went out but no answer came before the deadline: it is busy
-    Missed,   // nobody listens there
-};
-
-// One try at handing the request to the process listening at socketPath.
-Delivery deliver(const QString &socketPath, const QByteArray &request, const QDeadlineTimer &deadline)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(500))
-        return Delivery::Missed;
-    socket.write(request);
-    const bool sent = socket.waitForBytesWritten(1000);
-    while (socket.bytesAvailable() < activateReply.size()
-           && socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
-    }
-    if (socket.read(activateReply.size()) == activateReply)
-        return Delivery::Answered;
-    return sent ? Delivery::Taken : Delivery::Missed;
-}
-
-void printBusy()
-{
-    printConsoleLine(QStringLiteral("Quipkeeper is already running and busy; its window "
-                                    "comes forward when it is ready"));
-}
-
 QString lockErrorText(QLockFile::LockError error)
 {
     switch (error) {
@@ -79,8 +24,7 @@ QString lockErrorText(QLockFile::LockError error)
 
 SingleInstance::SingleInstance(const QString &libraryFile, QObject *parent)
     : QObject(parent),
-      // Named as the library's write lock is: per user and canonical library path.
-      m_socketPath(socketPathFor(libraryFile)),
+      m_socketPath(InstanceRequest::socketPathFor(libraryFile)),
       m_lock(m_socketPath + QStringLiteral(".lock"))
 {
     // Never stale by age: the window may stay open for days. A dead owner is still detected.
@@ -93,59 +37,13 @@ SingleInstance::~SingleInstance()
         m_server->close(); // removes the socket file
 }
 
-QString SingleInstance::socketPathFor(const QString &libraryFile)
-{
-    return runtimeFolder() + u'/' + LibraryLock::instanceName(libraryFile) + QStringLiteral(".socket");
-}
-
-bool SingleInstance::askRunning(const QString &libraryFile, Command command,
-                                const QString &activationToken)
-{
-    const QString socketPath = socketPathFor(libraryFile);
-    if (!QFileInfo::exists(socketPath) || foreignSocket(socketPath))
-        return false;
-    switch (deliver(socketPath, requestLine(command, activationToken), QDeadlineTimer(5000))) {
-    case Delivery::Answered:
-        return true;
-    case Delivery::Taken:
-        printBusy();
-        return true;
-    case Delivery::Missed:
-        break;
-    }
-    return false;
-}
-
-QString SingleInstance::runtimeFolder()
-{
-    return LibraryLock::runtimeFolder();
-}
-
-QString SingleInstance::startupActivationToken()
-{
-    QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
-    if (token.isEmpty())
-        token = qEnvironmentVariable("DESKTOP_STARTUP_ID");
-    return isPlainToken(token) ? token : QString();
-}
-
-QByteArray SingleInstance::requestLine(Command command, const QString &activationToken)
-{
-    if (command == Command::Activate)
-        return QByteArrayLiteral("activate\n");
-    QByteArray line = QByteArrayLiteral("picker");
-    if (!activationToken.isEmpty() && isPlainToken(activationToken))
-        line += ' ' + activationToken.toLatin1();
-    return line + '\n';
-}
-
 SingleInstance::Role SingleInstance::claim(int waitMs, Command command,
                                            const QString &activationToken)
 {
     if (m_lock.tryLock(0))
         return becomePrimary();
     if (m_lock.error() == QLockFile::LockFailedError)
-        return askPrimary(waitMs, requestLine(command, activationToken));
+        return askPrimary(waitMs, InstanceRequest::requestLine(command, activationToken));
     printConsoleLine(QStringLiteral("Single-instance check unavailable (") + m_socketPath
                      + QStringLiteral(".lock: ") + lockErrorText(m_lock.error())
                      + QStringLiteral("); starting without it"));
@@ -174,19 +72,19 @@ SingleInstance::Role SingleInstance::askPrimary(int waitMs, const QByteArray &re
     // The first process may be between taking the lock and listening: retry until the deadline.
     const QDeadlineTimer deadline(waitMs);
     do {
-        if (foreignSocket(m_socketPath)) {
+        if (InstanceRequest::isForeignSocket(m_socketPath)) {
             printConsoleLine(m_socketPath + QStringLiteral(" belongs to another user; starting "
                                                            "without the single-instance check"));
             return Role::Alone;
         }
-        switch (deliver(m_socketPath, request, deadline)) {
-        case Delivery::Answered:
+        switch (InstanceRequest::deliver(m_socketPath, request, deadline)) {
+        case InstanceRequest::Delivery::Answered:
             return Role::Secondary;
-        case Delivery::Taken:
+        case InstanceRequest::Delivery::Taken:
             // Delivered to a window that is busy: it reads the request when it gets to it.
-            printBusy();
+            InstanceRequest::printBusy();
             return Role::Secondary;
-        case Delivery::Missed:
+        case InstanceRequest::Delivery::Missed:
             break;
         }
         QThread::msleep(100);
@@ -210,18 +108,18 @@ void SingleInstance::onNewConnection()
 void SingleInstance::onRequestReadable(QLocalSocket *socket)
 {
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > maxRequestLength)
+        if (socket->bytesAvailable() > InstanceRequest::maxRequestLength)
             socket->disconnectFromServer();
         return;
     }
-    const QByteArray line = socket->readLine(maxRequestLength + 1).chopped(1);
+    const QByteArray line = socket->readLine(InstanceRequest::maxRequestLength + 1).chopped(1);
     const qsizetype space = line.indexOf(' ');
     const QByteArray command = space < 0 ? line : line.left(space);
     const QString token = space < 0 ? QString() : QString::fromLatin1(line.mid(space + 1));
     const bool activate = line == "activate";
-    const bool picker = command == "picker" && isPlainToken(token);
+    const bool picker = command == "picker" && InstanceRequest::isPlainToken(token);
     if (activate || picker) {
-        socket->write(activateReply);
+        socket->write(InstanceRequest::reply);
         socket->flush();
     }
     socket->disconnectFromServer();
@@ -244,7 +142,7 @@ void SingleInstance::bringToFront(QWindow *window)
 
 bool SingleInstance::follow(const QString &libraryFile)
 {
-    const QString socketPath = socketPathFor(libraryFile);
+    const QString socketPath = InstanceRequest::socketPathFor(libraryFile);
     if (socketPath == m_socketPath)
         return true;
     auto lock = std::make_unique<QLockFile>(socketPath + QStringLiteral(".lock"));

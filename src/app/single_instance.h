@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instance_request.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -12,9 +14,9 @@ class QWindow;
 
 // Keeps one window per user and library. The first start holds a lock file and listens on a
 // local socket beside it; a later start finds the lock held, asks the first one over the socket
-// to bring its window to the front (or to show the quick picker), and ends. Both live in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else the temporary folder), named after the library file, so separate
-// homes (and the tests' temporary ones) never meet.
+// (InstanceRequest) to bring its window to the front or to show the quick picker, and ends.
+// Both live in the user's runtime folder ($XDG_RUNTIME_DIR, else the temporary folder), named
+// after the library file, so separate homes (and the tests' temporary ones) never meet.
 //
 // A lock left by a crashed run is recognised by its process id and taken over, and the socket
 // file it left is replaced. When the folder cannot be written the app runs without the check
@@ -31,10 +33,7 @@ public:
         Alone,      // the check could not be made; run without it
     };
 
-    // What a later start asks of the first one. The request is one line: "activate", or
-    // "picker" and the activation token the desktop gave the later start (which lets the first
-    // process take the focus), e.g. "picker kwin-1234\n".
-    enum class Command { Activate, Picker };
+    using Command = InstanceRequest::Command;
 
     explicit SingleInstance(const QString &libraryFile, QObject *parent = nullptr);
     ~SingleInstance() override;
@@ -44,22 +43,7 @@ public:
     Role claim(int waitMs = 5000, Command command = Command::Activate,
                const QString &activationToken = QString());
 
-    // For a later start that only asks (`quipkeeper --picker`), before any window system work:
-    // hands the request to the process that listens for libraryFile, without the lock. True
-    // when that process took it; false when none listens there, and the full start decides.
-    static bool askRunning(const QString &libraryFile, Command command,
-                           const QString &activationToken);
-
-    // The token this process was started with: XDG_ACTIVATION_TOKEN (Wayland), else
-    // DESKTOP_STARTUP_ID (X11); empty when there is none or it is not a plain token.
-    static QString startupActivationToken();
-    // The request line for a command; a token that is not a plain token is left out.
-    static QByteArray requestLine(Command command, const QString &activationToken);
-
     QString socketPath() const { return m_socketPath; }
-    // Where the first process for libraryFile listens.
-    static QString socketPathFor(const QString &libraryFile);
-    static QString runtimeFolder();
 
     // Shows, restores from minimised, raises and activates the window.
     static void bringToFront(QWindow *window);

@@ -7,6 +7,7 @@
 #include "prompt_fixtures.h"
 #include "services/logging_service.h"
 #include "single_instance.h"
+#include "startup_library.h"
 #include "store/atomic_file.h"
 #include "store/library_view.h"
 #include "store/prompt_library.h"
@@ -70,7 +71,7 @@ void TestLibraryLocation::initTestCase()
 
 void TestLibraryLocation::init()
 {
-    QSettings(QStringLiteral("Quipkeeper"), QStringLiteral("Quipkeeper")).remove(LibraryLocation::preferenceKey);
+    QSettings(QStringLiteral("Quipkeeper"), QStringLiteral("Quipkeeper")).remove(StartupLibrary::preferenceKey);
     m_start = {prompt(QStringLiteral("Shared")), prompt(QStringLiteral("Edited"), {}, false, QStringLiteral("ours")),
                prompt(QStringLiteral("Only ours"), {QStringLiteral("mine")})};
     const QString file = oldFile();
@@ -109,7 +110,7 @@ QStringList TestLibraryLocation::titles(const QList<Prompt> &prompts)
 QString TestLibraryLocation::preference()
 {
     return QSettings(QStringLiteral("Quipkeeper"), QStringLiteral("Quipkeeper"))
-        .value(LibraryLocation::preferenceKey)
+        .value(StartupLibrary::preferenceKey)
         .toString();
 }
 
@@ -336,8 +337,8 @@ void TestLibraryLocation::preferenceChoosesTheLibraryAtStart()
 {
     QVERIFY(choose(folder(QStringLiteral("chosen"))));
     const QString chosen = folder(QStringLiteral("chosen")) + QStringLiteral("/prompts.json");
-    QCOMPARE(LibraryLocation::startupFile(QString()), chosen);
-    QCOMPARE(LibraryLocation::startupFile(QStringLiteral("/on/the/command/line.json")),
+    QCOMPARE(StartupLibrary::file(QString()), chosen);
+    QCOMPARE(StartupLibrary::file(QStringLiteral("/on/the/command/line.json")),
              QStringLiteral("/on/the/command/line.json"));
 
     // The real app on a home whose preferences name the chosen library; the command line wins.
@@ -370,7 +371,7 @@ void TestLibraryLocation::preferenceChoosesTheLibraryAtStart()
     }
     // A preferred library whose folder is gone (an unmounted disk) gives way to the usual one.
     QVERIFY(QDir(folder(QStringLiteral("chosen"))).removeRecursively());
-    QCOMPARE(LibraryLocation::startupFile(QString()), PromptLibrary::defaultLibraryFile());
+    QCOMPARE(StartupLibrary::file(QString()), PromptLibrary::defaultLibraryFile());
 }
 
 QTEST_MAIN(TestLibraryLocation)

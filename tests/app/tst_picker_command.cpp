@@ -1,6 +1,7 @@
 // `quipkeeper --picker`: the request over the single-instance socket, and the real app asked by a
 // later start, or started with the picker.
 #include "app_process.h"
+#include "instance_request.h"
 #include "models/prompt_json.h"
 #include "prompt_fixtures.h"
 #include "single_instance.h"
@@ -23,10 +24,28 @@ private slots:
     void pickerAskedOfARunningApp_data();
     void pickerAskedOfARunningApp();
     void pickerStartsTheAppWhenNoneRuns();
+    void programWithoutItsWindowModule();
 
 private:
     static QString pickerLine() { return "INFO: Quick picker shown\n"; }
+    // The program that asks: on Linux a copy of the small quipkeeper program alone, without the
+    // window module beside it, so that a call it does not answer by itself fails.
+    static QString askingProgram(const TempHome &home);
 };
+
+QString TestPickerCommand::askingProgram(const TempHome &home)
+{
+#ifdef Q_OS_LINUX
+    const QString copy = home.path() + "/bin/quipkeeper";
+    QDir().mkpath(home.path() + "/bin");
+    if (!QFileInfo::exists(copy))
+        QFile::copy(QUIPKEEPER_APP_PATH, copy);
+    return copy;
+#else
+    Q_UNUSED(home);
+    return QUIPKEEPER_APP_PATH;
+#endif
+}
 
 void TestPickerCommand::initTestCase()
 {
@@ -83,29 +102,40 @@ void TestPickerCommand::askRunningWithNobodyListening()
     qputenv("XDG_RUNTIME_DIR", env.value("XDG_RUNTIME_DIR").toUtf8());
     QElapsedTimer took;
     took.start();
-    QVERIFY(!SingleInstance::askRunning(home.libraryFile(), SingleInstance::Command::Picker, {}));
-    QFile leftOver(SingleInstance::socketPathFor(home.libraryFile()));
+    QVERIFY(!InstanceRequest::askRunning(home.libraryFile(), InstanceRequest::Command::Picker, {}));
+    QFile leftOver(InstanceRequest::socketPathFor(home.libraryFile()));
     QVERIFY(leftOver.open(QIODevice::WriteOnly));
     leftOver.close();
-    QVERIFY(!SingleInstance::askRunning(home.libraryFile(), SingleInstance::Command::Picker, {}));
+    QVERIFY(!InstanceRequest::askRunning(home.libraryFile(), InstanceRequest::Command::Picker, {}));
     QVERIFY2(took.elapsed() < 2000, "the ask waited for nobody");
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
 void TestPickerCommand::pickerAskedOfARunningApp_data()
 {
-    QTest::addColumn<bool>("ownLibrary");
-    QTest::newRow("usual library") << false;
-    QTest::newRow("--library") << true;
+    QTest::addColumn<QString>("where");
+    QTest::newRow("usual library") << "usual";
+    QTest::newRow("--library") << "command line";
+    QTest::newRow("library chosen in the settings") << "preferences";
 }
 
+// The program asks the window that runs with the library a start would use, worked out the
+// same way: the command line's, else the preferences', else the usual one.
 void TestPickerCommand::pickerAskedOfARunningApp()
 {
-    QFETCH(bool, ownLibrary);
+    QFETCH(QString, where);
     TempHome home;
     QProcessEnvironment env = AppProcess::environment(home);
-    const QString library = ownLibrary ? home.path() + "/elsewhere/prompts.json" : home.libraryFile();
-    const QStringList libraryArguments = ownLibrary ? QStringList{"--library", library} : QStringList();
+    QString library = home.libraryFile();
+    QStringList libraryArguments;
+    if (where == "command line") {
+        library = home.path() + "/elsewhere/prompts.json";
+        libraryArguments = QStringList{"--library", library};
+    } else if (where == "preferences") {
+        library = home.path() + "/chosen/prompts.json";
+        QVERIFY(Fixtures::writeFile(home.path() + "/.config/Quipkeeper/Quipkeeper.conf",
+                                    "[library]\nfile=" + library.toUtf8() + "\n"));
+    }
     QVERIFY(QDir().mkpath(QFileInfo(library).path()));
     QVERIFY(Fixtures::writeFile(library, PromptJson::writeArray(Fixtures::numbered(5))));
     QProcess first;
@@ -118,9 +148,10 @@ void TestPickerCommand::pickerAskedOfARunningApp()
     second.setProcessEnvironment(env);
     QElapsedTimer took;
     took.start();
-    second.start(QUIPKEEPER_APP_PATH, QStringList{"--picker"} + libraryArguments);
+    second.start(askingProgram(home), QStringList{"--picker"} + libraryArguments);
     QVERIFY(second.waitForFinished(15000));
     qInfo("--picker ended after %lld ms", took.elapsed());
+    QCOMPARE(second.readAllStandardError(), QByteArray());
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(AppProcess::logCount(home, pickerLine()), 1, 15000);
     // The plain second start still brings the window forward.
@@ -144,6 +175,25 @@ void TestPickerCommand::pickerStartsTheAppWhenNoneRuns()
     QTRY_COMPARE_WITH_TIMEOUT(AppProcess::logCount(home, pickerLine()), 1, 30000);
     QCOMPARE(app.state(), QProcess::Running);
     QVERIFY(AppProcess::quit(app));
+}
+
+// On Linux the window is a module beside the program (or in lib/quipkeeper under the install
+// prefix): without it, a start says why on stderr and fails.
+void TestPickerCommand::programWithoutItsWindowModule()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("one program with the window outside Linux");
+#endif
+    TempHome home;
+    QProcess app;
+    app.setProcessEnvironment(AppProcess::environment(home));
+    for (const QStringList &arguments : {QStringList(), QStringList{"--picker"}}) {
+        app.start(askingProgram(home), arguments);
+        QVERIFY(app.waitForFinished(15000));
+        QCOMPARE(app.exitCode(), 1);
+        QVERIFY2(app.readAllStandardError().contains("lib/quipkeeper/libquipkeeper-window.so"),
+                 qPrintable(arguments.join(' ')));
+    }
 }
 
 QTEST_MAIN(TestPickerCommand)

@@ -7,6 +7,7 @@
 #include "platform/state_folder.h"
 #include "prompt_filter.h"
 #include "services/logging_service.h"
+#include "startup_library.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -61,8 +62,7 @@ PromptLibrary::~PromptLibrary()
 
 QString PromptLibrary::defaultLibraryFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-           + QStringLiteral("/quipkeeper/prompts.json");
+    return StartupLibrary::defaultFile();
 }
 
 // Loading
