@@ -129,10 +129,11 @@ void PickerModel::rankUses()
     // The library places of the used prompts, found in one pass over the library.
     const QHash<QString, PromptUsage::Use> &uses = m_usage->uses();
     QHash<QString, int> placeOfUsed;
-    const QList<Prompt> &all = library->prompts();
-    for (qsizetype i = 0; i < all.size() && placeOfUsed.size() < uses.size(); ++i) {
-        if (uses.contains(all.at(i).id()))
-            placeOfUsed.insert(all.at(i).id(), int(i));
+    int position = 0;
+    for (auto prompt = library->prompts().begin();
+         prompt != library->prompts().end() && placeOfUsed.size() < uses.size(); ++prompt, ++position) {
+        if (uses.contains(prompt->id()))
+            placeOfUsed.insert(prompt->id(), position);
     }
     m_rankedUsed = m_usage->rankedPositions(
         [&placeOfUsed](const QString &id) { return placeOfUsed.value(id, -1); });

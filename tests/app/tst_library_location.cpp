@@ -47,9 +47,9 @@ private:
     QString folder(const QString &name) const { return m_home->path() + u'/' + name; }
     static QList<Prompt> onDisk(const QString &file)
     {
-        return PromptJson::readArray(readFile(file)).prompts;
+        return PromptJson::readArray(readFile(file)).prompts.toList();
     }
-    static QStringList titles(const QList<Prompt> &prompts);
+    static QStringList titles(const PromptList &prompts);
     // Picks the folder and waits for the outcome; true when the library moved.
     bool choose(const QString &folder);
     static QString preference();
@@ -99,7 +99,7 @@ void TestLibraryLocation::cleanup()
     }
 }
 
-QStringList TestLibraryLocation::titles(const QList<Prompt> &prompts)
+QStringList TestLibraryLocation::titles(const PromptList &prompts)
 {
     QStringList result;
     for (const Prompt &p : prompts)

@@ -36,7 +36,7 @@ QList<Prompt> TestTwoMachines::prompts(const Side &side)
     QFile file(side.library());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return PromptJson::readArray(file.readAll()).prompts;
+    return PromptJson::readArray(file.readAll()).prompts.toList();
 }
 
 QStringList TestTwoMachines::contents(const Side &side)

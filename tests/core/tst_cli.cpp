@@ -174,7 +174,7 @@ QByteArray TestCli::libraryBytes() const
 QList<Prompt> TestCli::storedPrompts() const
 {
     const PromptJson::ReadResult read = PromptJson::readArray(libraryBytes());
-    return read.complete ? read.prompts : QList<Prompt>();
+    return read.complete ? read.prompts.toList() : QList<Prompt>();
 }
 
 QProcessEnvironment TestCli::fakeXclip() const

@@ -41,7 +41,7 @@ QList<Prompt> library(const QString &notation)
     return prompts;
 }
 
-QString notation(const QList<Prompt> &prompts, const QSet<QString> &knownIds)
+QString notation(const PromptList &prompts, const QSet<QString> &knownIds)
 {
     QStringList words;
     for (const Prompt &p : prompts) {
@@ -54,10 +54,10 @@ QString notation(const QList<Prompt> &prompts, const QSet<QString> &knownIds)
     return words.join(u' ');
 }
 
-QSet<QString> idsOf(const QList<QList<Prompt>> &libraries)
+QSet<QString> idsOf(const QList<PromptList> &libraries)
 {
     QSet<QString> ids;
-    for (const QList<Prompt> &prompts : libraries) {
+    for (const PromptList &prompts : libraries) {
         for (const Prompt &p : prompts)
             ids.insert(p.id());
     }
@@ -66,7 +66,7 @@ QSet<QString> idsOf(const QList<QList<Prompt>> &libraries)
 
 // The rows of before after the steps of changes, as a listener of the library's row signals
 // makes them: the inserted and changed rows are taken from after.
-QList<Prompt> applied(QList<Prompt> rows, const QList<Prompt> &after, const RowChanges &changes)
+QList<Prompt> applied(QList<Prompt> rows, const PromptList &after, const RowChanges &changes)
 {
     for (const RowChanges::Run &run : changes.removed)
         rows.remove(run.first, run.count);
@@ -254,10 +254,8 @@ void TestLibraryMerge::conflictCopiesAgreeAcrossMachines()
     const QList<Prompt> theirsList = library(theirs);
     const QSet<QString> known = idsOf({baseList, oursList, theirsList});
 
-    const QList<Prompt> first =
-        LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
-    const QList<Prompt> second =
-        LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
+    const PromptList first = LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
+    const PromptList second = LibraryMerge::merge(baseList, oursList, theirsList, conflictTitle).prompts;
     QCOMPARE(notation(first, known), expected);
     QCOMPARE(second, first); // the copy's id included
 
@@ -274,7 +272,7 @@ void TestLibraryMerge::conflictCopiesAgreeAcrossMachines()
     QCOMPARE(again.conflicts, 0);
 
     // Once the copy was edited, meeting theirs again keeps theirs' text as a new copy.
-    QList<Prompt> edited = first;
+    QList<Prompt> edited = first.toList();
     for (Prompt &p : edited) {
         if (!known.contains(p.id()))
             p = p.copyWith({.content = QStringLiteral("edited copy")});
@@ -360,7 +358,7 @@ void TestLibraryMerge::randomEditsOnBothSides()
         }
         return prompts;
     };
-    const auto texts = [](const QList<Prompt> &prompts) {
+    const auto texts = [](const PromptList &prompts) {
         QSet<QString> set;
         for (const Prompt &p : prompts)
             set.insert(p.title() + u'\n' + p.content());
@@ -399,7 +397,7 @@ void TestLibraryMerge::randomEditsOnBothSides()
                  qPrintable(context));
         // The views follow the merge row by row.
         QVERIFY2(applied(ours, result.prompts, RowChanges::between(ours, result.prompts))
-                     == result.prompts,
+                     == result.prompts.toList(),
                  qPrintable(context));
 
         QVERIFY2(LibraryMerge::merge(base, base, theirs, conflictTitle).prompts == theirs,

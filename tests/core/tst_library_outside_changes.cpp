@@ -39,9 +39,9 @@ private:
     // A new library on the same file, as at the next start of the app.
     void restart();
     QString libraryFile() const { return m_home->path() + QStringLiteral("/synced/prompts.json"); }
-    QList<Prompt> onDisk() const { return PromptJson::readArray(readFile(libraryFile())).prompts; }
+    QList<Prompt> onDisk() const { return PromptJson::readArray(readFile(libraryFile())).prompts.toList(); }
     void writeOutside(const QList<Prompt> &prompts) const;
-    QStringList titles(const QList<Prompt> &prompts) const;
+    QStringList titles(const PromptList &prompts) const;
     QStringList contents(const QList<Prompt> &prompts) const;
 
     std::unique_ptr<TempHome> m_home;
@@ -77,7 +77,7 @@ void TestLibraryOutsideChanges::writeOutside(const QList<Prompt> &prompts) const
              qPrintable(error));
 }
 
-QStringList TestLibraryOutsideChanges::titles(const QList<Prompt> &prompts) const
+QStringList TestLibraryOutsideChanges::titles(const PromptList &prompts) const
 {
     QStringList result;
     for (const Prompt &p : prompts)
@@ -214,7 +214,7 @@ void TestLibraryOutsideChanges::deletionsTravelButNeverBeatAnEdit()
     QCOMPARE(titles(m_library->prompts()), titles(theirs));
 
     // Deleted outside while edited here, unsaved: the edit stays.
-    QList<Prompt> now = m_library->prompts();
+    QList<Prompt> now = m_library->prompts().toList();
     m_library->add(prompt(QStringLiteral("New here")));
     writeOutside({});
     m_library->update(now[0].copyWith({.content = QStringLiteral("edited here")}));
@@ -285,7 +285,7 @@ void TestLibraryOutsideChanges::changesMadeWhileClosedAreToldAtStart()
     m_library->add(prompt(QStringLiteral("Saved here")));
     m_library->flushPendingSaves();
     QCOMPARE(readFile(base.path()), readFile(libraryFile()));
-    const QList<Prompt> atQuit = m_library->prompts();
+    const QList<Prompt> atQuit = m_library->prompts().toList();
 
     // While the app is closed, another machine's version arrives.
     m_library.reset();

@@ -394,7 +394,7 @@ void TestPromptJson::handsOverThePromptsReadAfterEachPiece()
         prompts.append(withContent(QStringLiteral("prompt %1 提示").arg(i)));
     QByteArray json = PromptJson::writeArray(prompts);
     QList<qsizetype> sizes;
-    const auto afterPiece = [&](const QList<Prompt> &readSoFar) {
+    const auto afterPiece = [&](const PromptList &readSoFar) {
         QCOMPARE_GT(readSoFar.size(), sizes.isEmpty() ? 0 : sizes.last());
         QCOMPARE(readSoFar, prompts.first(readSoFar.size()));
         sizes.append(readSoFar.size());

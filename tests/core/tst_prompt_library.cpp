@@ -57,7 +57,7 @@ private:
     QString libraryFile() const { return m_dir->path() + QStringLiteral("/quipkeeper/prompts.json"); }
     QList<Prompt> fileContent() const
     {
-        return PromptJson::readArray(readFile(libraryFile())).prompts;
+        return PromptJson::readArray(readFile(libraryFile())).prompts.toList();
     }
 
     std::unique_ptr<TempHome> m_home;

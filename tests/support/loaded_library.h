@@ -16,7 +16,7 @@ public:
     static std::unique_ptr<LoadedLibrary> open(const QString &file, const QList<Prompt> &prompts);
 
     PromptLibrary *library() const { return m_library.get(); }
-    const QList<Prompt> &prompts() const { return m_library->prompts(); }
+    const PromptList &prompts() const { return m_library->prompts(); }
 
 private:
     explicit LoadedLibrary(std::unique_ptr<PromptLibrary> library);

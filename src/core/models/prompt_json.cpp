@@ -289,7 +289,7 @@ QByteArray write(const Prompt &prompt)
     return out.take();
 }
 
-QByteArray writeArray(const QList<Prompt> &prompts)
+QByteArray writeArray(const PromptList &prompts)
 {
     qsizetype expected = 2;
     for (const Prompt &prompt : prompts)
@@ -307,7 +307,7 @@ QByteArray writeArray(const QList<Prompt> &prompts)
     return out.take();
 }
 
-bool writeArray(QIODevice &device, const QList<Prompt> &prompts, qsizetype pieceSize)
+bool writeArray(QIODevice &device, const PromptList &prompts, qsizetype pieceSize)
 {
     Output out(pieceSize + 4096);
     out.literal("[");

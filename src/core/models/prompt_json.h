@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prompt.h"
+#include "prompt_list.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,15 +18,15 @@ namespace PromptJson {
 // One prompt object, byte-exact.
 QByteArray write(const Prompt &prompt);
 // The whole array, byte-exact.
-QByteArray writeArray(const QList<Prompt> &prompts);
+QByteArray writeArray(const PromptList &prompts);
 // The same bytes written to the device pieceSize bytes or so at a time, so that a save never
 // holds the whole text: a large library's file is as large again in fresh memory. False when
 // the device took fewer bytes than it was given.
-bool writeArray(QIODevice &device, const QList<Prompt> &prompts, qsizetype pieceSize = 256 * 1024);
+bool writeArray(QIODevice &device, const PromptList &prompts, qsizetype pieceSize = 256 * 1024);
 
 struct ReadResult
 {
-    QList<Prompt> prompts; // the prompts converted before any failure, in order
+    PromptList prompts; // the prompts converted before any failure, in order
     bool complete = false; // true when the whole text was one array and every element was read
     QString error;         // what went wrong, empty when complete
     int errorLine = 0;     // 1-based position of a syntax error, 0 when not a syntax error
@@ -51,7 +52,7 @@ ReadResult readArray(QIODevice &device, qsizetype pieceSize = 256 * 1024);
 
 // Is given the prompts read so far, in order; a syntax error found later makes them count for
 // nothing, as it does for the prompts handed to a PromptSink.
-using PiecesRead = std::function<void(const QList<Prompt> &readSoFar)>;
+using PiecesRead = std::function<void(const PromptList &readSoFar)>;
 
 // Reads the same way, calling afterPiece on this thread each time the bytes read so far have
 // been parsed and have added prompts, and at the end unless the text has a syntax error: a

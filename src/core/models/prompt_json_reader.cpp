@@ -952,7 +952,7 @@ namespace PromptJson {
 
 ReadResult readArray(const QByteArray &utf8)
 {
-    QList<Prompt> prompts;
+    PromptList prompts;
     ReadResult result =
         Reader(utf8, [&prompts](Prompt &&prompt) { prompts.append(std::move(prompt)); }).read();
     if (result.errorLine == 0)
@@ -972,7 +972,7 @@ ReadResult readArray(QIODevice &device, qsizetype pieceSize)
 
 ReadResult readArray(QIODevice &device, qsizetype pieceSize, const PiecesRead &afterPiece)
 {
-    QList<Prompt> prompts;
+    PromptList prompts;
     qsizetype handedOver = 0;
     const auto handOver = [&] {
         if (afterPiece && prompts.size() > handedOver) {

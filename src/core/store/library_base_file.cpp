@@ -70,7 +70,7 @@ bool LibraryBaseFile::keep(const QByteArray &bytes) const
     return file.error() == QFileDevice::NoError && AtomicFile::replace(m_path, content, &error);
 }
 
-std::optional<QList<Prompt>> LibraryBaseFile::readIfOther(const QByteArray &knownHash) const
+std::optional<PromptList> LibraryBaseFile::readIfOther(const QByteArray &knownHash) const
 {
     if (!QFileInfo::exists(m_libraryFile) || sameFile(m_libraryFile, m_path))
         return std::nullopt;

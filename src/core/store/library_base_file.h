@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,7 +35,7 @@ public:
     // The prompts of the kept base when the library file exists and is another file with other
     // content than the base (knownHash: the hash of the library's content); none when there is
     // no base, when it is the same, or when it cannot be read whole.
-    std::optional<QList<Prompt>> readIfOther(const QByteArray &knownHash) const;
+    std::optional<PromptList> readIfOther(const QByteArray &knownHash) const;
 
 private:
     QString m_libraryFile;

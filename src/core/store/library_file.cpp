@@ -127,7 +127,7 @@ LibraryFile::ScanResult LibraryFile::scan(const QString &path, const PromptJson:
     return result;
 }
 
-LibraryFile::SaveResult LibraryFile::save(const QString &path, const QList<Prompt> &prompts)
+LibraryFile::SaveResult LibraryFile::save(const QString &path, const PromptList &prompts)
 {
     SaveResult result;
     if (!matchesKnown(path)) {
@@ -200,15 +200,11 @@ LibraryFile::OutsideRead LibraryFile::readOutside(const QString &path) const
     return read;
 }
 
-void LibraryFile::adopt(const QByteArray &hash, const QList<Prompt> &prompts)
+void LibraryFile::adopt(const QByteArray &hash, const PromptList &prompts)
 {
     m_knownSet = true;
     m_knownHash = hash;
-    // A list of its own (the prompts in it are still shared): a base sharing the library's
-    // list would make the library's next change copy the whole list on the UI thread.
-    m_base.clear();
-    m_base.reserve(prompts.size());
-    m_base.append(prompts.cbegin(), prompts.cend());
+    m_base = prompts; // shares the blocks: the library's next change copies only the block it touches
 }
 
 void LibraryFile::keepBase(const QString &path, const QByteArray &bytes)

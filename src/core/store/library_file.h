@@ -2,6 +2,7 @@
 
 #include "library_base_file.h"
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 #include "models/prompt_json.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ public:
     {
         bool exists = false;
         bool complete = false;        // the whole file was one array and every element was read
-        QList<Prompt> prompts;        // the prompts read before any failure
+        PromptList prompts;           // the prompts read before any failure
         QString error;
     };
 
@@ -45,9 +46,9 @@ public:
     {
         bool changed = false;  // the file exists and is not what this object last read or wrote
         bool complete = false; // it was read wholly (else it may be half written)
-        QList<Prompt> prompts;
+        PromptList prompts;
         QByteArray hash;       // of the bytes read
-        QList<Prompt> base;    // the library as this object last read or wrote it
+        PromptList base;       // the library as this object last read or wrote it
         QString error;
     };
 
@@ -72,18 +73,18 @@ public:
     static ScanResult scan(const QString &path, const PromptJson::PromptSink &sink);
     // Refuses (outsideChange) when the file was changed by another program since this object
     // last read or wrote it.
-    SaveResult save(const QString &path, const QList<Prompt> &prompts);
+    SaveResult save(const QString &path, const PromptList &prompts);
 
     // Reads the file when it is other than this object last read or wrote; a missing file
     // counts as unchanged (the next save makes it again).
     OutsideRead readOutside(const QString &path) const;
     // The file with this hash holds prompts, and they are the base of the next merge.
-    void adopt(const QByteArray &hash, const QList<Prompt> &prompts);
+    void adopt(const QByteArray &hash, const PromptList &prompts);
     // The file stays unreadable: the next save copies it aside, then writes.
     void acceptUnread(const QString &path);
     // What this object last read or wrote: its hash and prompts.
     const QByteArray &knownHash() const { return m_knownHash; }
-    const QList<Prompt> &base() const { return m_base; }
+    const PromptList &base() const { return m_base; }
     // From now on every save, and every keepBase(), keeps the file as written in baseFile.
     void setBaseFile(const LibraryBaseFile &baseFile) { m_baseFile = baseFile; }
     const std::optional<LibraryBaseFile> &baseFile() const { return m_baseFile; }
@@ -114,6 +115,6 @@ private:
     // nothing read yet) and its prompts, the base of a merge.
     bool m_knownSet = false;
     QByteArray m_knownHash;
-    QList<Prompt> m_base;
+    PromptList m_base;
     std::optional<LibraryBaseFile> m_baseFile;
 };

@@ -105,7 +105,7 @@ Decision mergeOne(const Prompt *base, const Prompt &present)
 class Merger
 {
 public:
-    Merger(const QList<Prompt> &base, const QList<Prompt> &ours, const QList<Prompt> &theirs,
+    Merger(const PromptList &base, const PromptList &ours, const PromptList &theirs,
            const LibraryMerge::ConflictTitle &conflictTitle)
         : m_lists{&base, &ours, &theirs}, m_conflictTitle(conflictTitle)
     {
@@ -147,13 +147,13 @@ private:
     void match()
     {
         qsizetype total = 0;
-        for (const QList<Prompt> *list : m_lists)
+        for (const PromptList *list : m_lists)
             total = qMax(total, list->size());
         QHash<Key, qsizetype> &matchOf = m_matchOf;
         matchOf.reserve(total);
         m_matches.reserve(total);
         for (int list : {Base, Ours, Theirs}) {
-            const QList<Prompt> &prompts = *m_lists[list];
+            const PromptList &prompts = *m_lists[list];
             m_matchAt[list].reserve(prompts.size());
             for (qsizetype i = 0; i < prompts.size(); ++i) {
                 Key key{prompts.at(i).id(), 0};
@@ -256,7 +256,7 @@ private:
     // The kept prompts of the followed list in its order, each conflict copy right after its
     // original, and the kept prompts only the other list has after the prompt they follow
     // there (position -1: the start).
-    QList<Prompt> layOut(int followed, int other) const
+    PromptList layOut(int followed, int other) const
     {
         QHash<qsizetype, QList<qsizetype>> insertions; // followed position -> matches
         qsizetype anchor = -1;
@@ -270,8 +270,7 @@ private:
                 insertions[anchor].append(m);
         }
 
-        QList<Prompt> prompts;
-        prompts.reserve(m_lists[followed]->size() + m_lists[other]->size());
+        PromptList prompts;
         QList<qsizetype> pending = insertions.value(-1);
         const auto flush = [&] {
             for (qsizetype m : std::as_const(pending))
@@ -298,7 +297,7 @@ private:
         return prompts;
     }
 
-    const QList<Prompt> *m_lists[3];
+    const PromptList *m_lists[3];
     const LibraryMerge::ConflictTitle &m_conflictTitle;
     QList<Match> m_matches;
     QHash<Key, qsizetype> m_matchOf; // the match's index + 1
@@ -310,7 +309,7 @@ private:
 
 namespace LibraryMerge {
 
-Result merge(const QList<Prompt> &base, const QList<Prompt> &ours, const QList<Prompt> &theirs,
+Result merge(const PromptList &base, const PromptList &ours, const PromptList &theirs,
              const ConflictTitle &conflictTitle)
 {
     return Merger(base, ours, theirs, conflictTitle).run();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +51,7 @@ using ConflictTitle = std::function<QString(const QString &title)>;
 
 struct Result
 {
-    QList<Prompt> prompts;
+    PromptList prompts;
 
     // What came in, as seen from ours. Conflict copies count in conflicts only.
     int added = 0;     // prompts ours did not have
@@ -62,7 +63,7 @@ struct Result
     bool differsFromTheirs = false; // the file must be written back
 };
 
-Result merge(const QList<Prompt> &base, const QList<Prompt> &ours, const QList<Prompt> &theirs,
+Result merge(const PromptList &base, const PromptList &ours, const PromptList &theirs,
              const ConflictTitle &conflictTitle);
 
 } // namespace LibraryMerge

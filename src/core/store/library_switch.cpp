@@ -13,7 +13,7 @@ QString LibrarySwitch::fileIn(const QString &folder)
     return QDir::cleanPath(QDir(folder).absoluteFilePath(fileName));
 }
 
-LibrarySwitch::Result LibrarySwitch::run(const QString &file, const QList<Prompt> &ours,
+LibrarySwitch::Result LibrarySwitch::run(const QString &file, const PromptList &ours,
                                          const LibraryMerge::ConflictTitle &conflictTitle)
 {
     Result result;

@@ -2,6 +2,7 @@
 
 #include "library_merge.h"
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,14 +29,14 @@ struct Result
     int added = 0;         // its prompts the library did not have
     int changed = 0;       // prompts of the library now in another version (a favourite mark)
     int conflicts = 0;     // its versions of prompts whose texts differ, kept beside ours
-    QList<Prompt> prompts; // the library as written to the file
+    PromptList prompts;    // the library as written to the file
     QByteArray hash;       // of the bytes written
 };
 
 // <folder>/prompts.json, absolute and clean.
 QString fileIn(const QString &folder);
 
-Result run(const QString &file, const QList<Prompt> &ours,
+Result run(const QString &file, const PromptList &ours,
            const LibraryMerge::ConflictTitle &conflictTitle);
 
 } // namespace LibrarySwitch

@@ -92,7 +92,7 @@ void LibraryView::ensureViews() const
     m_viewsValid = true;
     if (!m_library)
         return;
-    const QList<Prompt> &prompts = m_library->prompts();
+    const PromptList &prompts = m_library->prompts();
     const QByteArray needle = SearchIndex::needle(m_query);
     m_filterActive = m_onlyFavorites || !m_selectedTags.isEmpty() || !needle.isEmpty();
     if (!m_library->isLoaded()) {
@@ -106,9 +106,11 @@ void LibraryView::ensureViews() const
         // The text first, from the index; then the favourites switch and the tags.
         const PromptFilter::Matcher favoritesAndTags(QString(), m_selectedTags, m_onlyFavorites);
         if (needle.isEmpty()) {
-            for (qsizetype i = 0; i < prompts.size(); ++i) {
-                if (favoritesAndTags.matches(prompts.at(i), QString()))
-                    m_filteredPositions.append(int(i));
+            int position = 0;
+            for (const Prompt &prompt : prompts) {
+                if (favoritesAndTags.matches(prompt, QString()))
+                    m_filteredPositions.append(position);
+                ++position;
             }
         } else {
             if (m_searchedTexts != m_library->textsGeneration()) {
@@ -132,7 +134,7 @@ void LibraryView::ensureViews() const
 
 QList<Prompt> LibraryView::pageOfFiltered() const
 {
-    const QList<Prompt> &prompts = m_library->prompts();
+    const PromptList &prompts = m_library->prompts();
     if (!m_filterActive)
         return PromptFilter::page(prompts, m_page, pageSize());
     const qsizetype start = qsizetype(m_page - 1) * pageSize();
@@ -144,9 +146,9 @@ QList<Prompt> LibraryView::pageOfFiltered() const
     return page;
 }
 
-const QList<Prompt> &LibraryView::filtered() const
+const PromptList &LibraryView::filtered() const
 {
-    static const QList<Prompt> none;
+    static const PromptList none;
     ensureViews();
     if (!m_library || !m_library->isLoaded())
         return none;
@@ -155,8 +157,7 @@ const QList<Prompt> &LibraryView::filtered() const
     if (!m_filterActive)
         return m_library->prompts();
     if (!m_filtered) {
-        QList<Prompt> filtered;
-        filtered.reserve(m_filteredPositions.size());
+        PromptList filtered;
         for (const int i : std::as_const(m_filteredPositions))
             filtered.append(m_library->prompts().at(i));
         m_filtered = std::move(filtered);

@@ -52,7 +52,7 @@ public:
     int pageSize() const { return itemsPerPage; }
     bool isLoaded() const;
 
-    const QList<Prompt> &filtered() const;
+    const PromptList &filtered() const;
     // The library positions of filtered(), ascending, without copying a prompt: every position
     // when no filter is active, none before the library is loaded.
     SearchIndex::Positions filteredPositions() const;
@@ -101,7 +101,7 @@ private:
     mutable bool m_viewsValid = false;
     mutable bool m_filterActive = false;
     mutable SearchIndex::Positions m_filteredPositions; // when a filter is active
-    mutable std::optional<QList<Prompt>> m_filtered;    // made from them when asked for
+    mutable std::optional<PromptList> m_filtered;    // made from them when asked for
     mutable QList<Prompt> m_paged;
     mutable RecentSearches m_recentSearches;
     mutable quint64 m_searchedTexts = 0; // the library's texts the searches kept were made in

@@ -89,7 +89,7 @@ void LibraryWriter::saveNow(const QString &path, std::function<void()> afterSave
     if (!start)
         return;
     run([this, path, waiting = m_waiting, file = m_file, lockEachWrite = m_lockEachWrite] {
-        QList<Prompt> prompts;
+        PromptList prompts;
         quint64 edits = 0;
         QList<std::function<void()>> afterSaved;
         {

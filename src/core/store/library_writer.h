@@ -2,6 +2,7 @@
 
 #include "library_file.h"
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 
 #include <QList>
 #include <QObject>
@@ -26,7 +27,7 @@ class LibraryWriter : public QObject
     Q_OBJECT
 
 public:
-    using Snapshot = std::function<QList<Prompt>()>;
+    using Snapshot = std::function<PromptList()>;
     static constexpr int delayedSaveMs = 500;
     static constexpr int saveRetryMs = 30000;
     // How long a save waits for the library lock held by another process's write.
@@ -79,7 +80,7 @@ private:
     {
         std::mutex mutex;
         bool queued = false;
-        QList<Prompt> prompts;
+        PromptList prompts;
         quint64 edits = 0;
         QList<std::function<void()>> afterSaved;
     };

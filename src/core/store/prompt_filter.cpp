@@ -74,7 +74,7 @@ bool Matcher::matches(const Prompt &prompt) const
            && (m_needle.isEmpty() || searchText(prompt).contains(m_needle));
 }
 
-QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,
+QList<Prompt> filterNaive(const PromptList &prompts, const QString &query,
                           const QStringList &selectedTags, bool onlyFavorites)
 {
     const QString needle = query.trimmed().toLower();
@@ -93,7 +93,7 @@ QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,
     return result;
 }
 
-QStringList allTags(const QList<Prompt> &prompts)
+QStringList allTags(const PromptList &prompts)
 {
     TagCollector collector;
     for (const Prompt &prompt : prompts)
@@ -134,7 +134,7 @@ int totalPages(qsizetype count, int pageSize)
     return int((count + pageSize - 1) / pageSize);
 }
 
-QList<Prompt> page(const QList<Prompt> &filtered, int page, int pageSize)
+QList<Prompt> page(const PromptList &filtered, int page, int pageSize)
 {
     const qsizetype start = qsizetype(page - 1) * pageSize;
     if (start < 0 || start >= filtered.size())

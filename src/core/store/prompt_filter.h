@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 
 #include <QList>
 #include <QSet>
@@ -38,12 +39,12 @@ private:
 // trimmed, lower-cased query as a substring of their search text, in library order,
 // computed the plain way: lower-casing every prompt with QString::toLower at every call.
 // The reference the store's indexed search (SearchIndex) is checked and measured against.
-QList<Prompt> filterNaive(const QList<Prompt> &prompts, const QString &query,
+QList<Prompt> filterNaive(const PromptList &prompts, const QString &query,
                           const QStringList &selectedTags, bool onlyFavorites);
 
 // Every tag of the library once, sorted by lower-cased text (UTF-16 code units); tags equal
 // once lower-cased keep their library order.
-QStringList allTags(const QList<Prompt> &prompts);
+QStringList allTags(const PromptList &prompts);
 
 // Gathers the library's tags one prompt at a time and gives them in the order of allTags().
 class TagCollector
@@ -61,6 +62,6 @@ private:
 int totalPages(qsizetype count, int pageSize);
 
 // The prompts of the given page (counted from 1); empty beyond the last page.
-QList<Prompt> page(const QList<Prompt> &filtered, int page, int pageSize);
+QList<Prompt> page(const PromptList &filtered, int page, int pageSize);
 
 } // namespace PromptFilter

@@ -76,11 +76,11 @@ void PromptLibrary::init(Locking locking)
     m_writer->run([this, path, file = &m_writer->file()] {
         LibraryFile::LoadResult result;
         bool early = false;
-        const auto afterPiece = [this, &early](const QList<Prompt> &readSoFar) {
+        const auto afterPiece = [this, &early](const PromptList &readSoFar) {
             if (early || readSoFar.size() < earlyCount)
                 return;
             early = true;
-            QMetaObject::invokeMethod(this, [this, first = readSoFar.first(earlyCount)] {
+            QMetaObject::invokeMethod(this, [this, first = readSoFar.mid(0, earlyCount)] {
                 if (m_loaded)
                     return;
                 m_earlyPrompts = first;
@@ -136,7 +136,7 @@ void PromptLibrary::finishLoad(const LibraryFile::LoadResult &result)
 
 void PromptLibrary::buildIndexOnWorker()
 {
-    const QList<Prompt> snapshot = m_prompts;
+    const PromptList snapshot = m_prompts;
     const quint64 generation = m_textsGeneration;
     m_writer->run([this, snapshot, generation] {
         auto index = std::make_shared<SearchIndex>(snapshot);
@@ -161,9 +161,11 @@ const SearchIndex &PromptLibrary::searchIndex() const
 
 int PromptLibrary::indexOf(const QString &id) const
 {
-    for (qsizetype i = 0; i < m_prompts.size(); ++i) {
-        if (m_prompts.at(i).id() == id)
-            return int(i);
+    int position = 0;
+    for (const Prompt &prompt : m_prompts) {
+        if (prompt.id() == id)
+            return position;
+        ++position;
     }
     return -1;
 }
@@ -207,7 +209,7 @@ void PromptLibrary::update(const Prompt &prompt)
     if (position < 0)
         return;
     const bool tagsChanged = m_prompts.at(position).tags() != prompt.tags();
-    m_prompts[position] = prompt;
+    m_prompts.replace(position, prompt);
     if (m_index)
         m_index->replace(position, prompt);
     edited(true, tagsChanged);
@@ -227,12 +229,19 @@ void PromptLibrary::remove(const QString &id)
     logger().info(QStringLiteral("Removing prompt with id: ") + id);
     bool tagsChanged = false;
     bool removed = false;
-    for (qsizetype last = m_prompts.size() - 1; last >= 0; --last) {
-        if (m_prompts.at(last).id() != id)
-            continue;
+    QList<qsizetype> positions;
+    qsizetype position = 0;
+    for (const Prompt &prompt : m_prompts) {
+        if (prompt.id() == id)
+            positions.append(position);
+        ++position;
+    }
+    // Each run of neighbours with the id is one removal, the last run first.
+    while (!positions.isEmpty()) {
+        const qsizetype last = positions.takeLast();
         qsizetype first = last;
-        while (first > 0 && m_prompts.at(first - 1).id() == id)
-            --first;
+        while (!positions.isEmpty() && positions.constLast() == first - 1)
+            first = positions.takeLast();
         for (qsizetype i = last; i >= first; --i) {
             tagsChanged = tagsChanged || !m_prompts.at(i).tags().isEmpty();
             if (m_index)
@@ -242,7 +251,6 @@ void PromptLibrary::remove(const QString &id)
         edited(true, tagsChanged);
         emit promptsRemoved(int(first), int(last - first + 1));
         removed = true;
-        last = first;
     }
     // No prompt had the id: the views still go back to their first page.
     if (!removed)
@@ -265,7 +273,7 @@ void PromptLibrary::toggleFavorite(const QString &id)
     const int position = indexOf(id);
     if (position < 0)
         return;
-    m_prompts[position] = m_prompts.at(position).copyWith({.favorite = !m_prompts.at(position).favorite()});
+    m_prompts.replace(position, m_prompts.at(position).copyWith({.favorite = !m_prompts.at(position).favorite()}));
     edited(false, false); // the search texts and tags are unchanged
     emit promptChanged(position);
     m_writer->saveSoon(m_libraryFile());
@@ -384,7 +392,7 @@ void PromptLibrary::reportChangesWhileClosed()
     const bool justWritten = std::exchange(m_movedHere, false);
     m_writer->run([this, path, justWritten, file = &m_writer->file()] {
         file->setBaseFile(LibraryBaseFile(path));
-        const std::optional<QList<Prompt>> stored =
+        const std::optional<PromptList> stored =
             justWritten ? std::nullopt : file->baseFile()->readIfOther(file->knownHash());
         // The library as loaded is the base from now on.
         file->keepBase(path);
@@ -472,7 +480,7 @@ void PromptLibrary::mergeConflictCopies(const QStringList &paths)
 {
     for (const QString &copy : paths) {
         auto read = std::make_shared<LibraryFile::ScanResult>();
-        auto prompts = std::make_shared<QList<Prompt>>();
+        auto prompts = std::make_shared<PromptList>();
         m_writer->run([copy, read, prompts] {
             *read = LibraryFile::scan(copy, [prompts](Prompt &&prompt) {
                 prompts->append(std::move(prompt));
@@ -521,7 +529,7 @@ void PromptLibrary::moveMergedCopy(const QString &copy)
     });
 }
 
-void PromptLibrary::mergeOnWorker(const QList<Prompt> &base, const QList<Prompt> &theirs,
+void PromptLibrary::mergeOnWorker(const PromptList &base, const PromptList &theirs,
                                   const std::function<void(const Merged &)> &apply)
 {
     // A merge of a large library takes longer than a frame: it is made on the worker, from a
@@ -554,7 +562,7 @@ void PromptLibrary::applyMerge(const Merged &merged, const QString &source)
     ++m_mergeCount;
     const LibraryMerge::Result &result = merged.result;
     if (result.differsFromOurs) {
-        QList<Prompt> before = std::exchange(m_prompts, result.prompts);
+        PromptList before = std::exchange(m_prompts, result.prompts);
         // The old library is let go on the worker: freeing a large one takes a while.
         m_writer->run([before = std::move(before)] {});
         m_index = std::move(*merged.index);
@@ -616,7 +624,7 @@ QFuture<LibrarySwitch::Result> PromptLibrary::switchTo(const QString &file)
     }
     // What was changed before the move still goes to the old file first.
     m_writer->flush(from, false);
-    const QList<Prompt> ours = m_prompts;
+    const PromptList ours = m_prompts;
     const quint64 revision = m_revision;
     m_writer->run([this, file, ours, revision, finish] {
         auto result = std::make_shared<LibrarySwitch::Result>(
@@ -633,7 +641,7 @@ QFuture<LibrarySwitch::Result> PromptLibrary::switchTo(const QString &file)
             m_writer->run([hash = result->hash, written = result->prompts, known = &m_writer->file()] {
                 known->adopt(hash, written);
             });
-            QList<Prompt> now = result->prompts;
+            PromptList now = result->prompts;
             if (revision != m_revision) {
                 // Edited during the move: the edits go onto the library as written there.
                 const LibraryMerge::Result merged = LibraryMerge::merge(
@@ -643,7 +651,7 @@ QFuture<LibrarySwitch::Result> PromptLibrary::switchTo(const QString &file)
                     m_writer->noteEdit();
             }
             if (now != m_prompts) {
-                const QList<Prompt> before = std::exchange(m_prompts, now);
+                const PromptList before = std::exchange(m_prompts, now);
                 m_index.reset();
                 m_allTags.reset();
                 ++m_textsGeneration;

@@ -70,7 +70,7 @@ public:
     // Before loaded(): the first prompts of the file as far as they were read.
     const QList<Prompt> &earlyPrompts() const { return m_earlyPrompts; }
 
-    const QList<Prompt> &prompts() const { return m_prompts; }
+    const PromptList &prompts() const { return m_prompts; }
     int promptCount() const { return int(m_prompts.size()); }
     // The position of the first prompt with the id, or -1.
     int indexOf(const QString &id) const;
@@ -183,7 +183,7 @@ private:
     };
     // Merges base, the library and theirs on the worker, then calls apply here. When the
     // library changed meanwhile, it is merged again as it now is.
-    void mergeOnWorker(const QList<Prompt> &base, const QList<Prompt> &theirs,
+    void mergeOnWorker(const PromptList &base, const PromptList &theirs,
                        const std::function<void(const Merged &)> &apply);
     // Takes the merge's result in, tells the views and writes it back when needed.
     void applyMerge(const Merged &merged, const QString &source);
@@ -192,7 +192,7 @@ private:
     void moveMergedCopy(const QString &copy);
 
     PathProvider m_libraryFile;
-    QList<Prompt> m_prompts;
+    PromptList m_prompts;
     QList<Prompt> m_earlyPrompts;
     // The search texts of m_prompts, same positions; made on the worker after loading, or
     // here when a search comes first.

@@ -21,7 +21,7 @@ void addToRuns(QList<RowChanges::Run> &runs, int position)
 
 } // namespace
 
-RowChanges RowChanges::between(const QList<Prompt> &before, const QList<Prompt> &after)
+RowChanges RowChanges::between(const PromptList &before, const PromptList &after)
 {
     RowChanges changes;
     QHash<Key, int> placeAfter;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 
 #include <QList>
 
@@ -28,5 +29,5 @@ struct RowChanges
     // How many row signals the steps take.
     qsizetype steps() const { return removed.size() + inserted.size() + changed.size(); }
 
-    static RowChanges between(const QList<Prompt> &before, const QList<Prompt> &after);
+    static RowChanges between(const PromptList &before, const PromptList &after);
 };

@@ -185,17 +185,18 @@ QByteArray SearchIndex::textOf(const Prompt &prompt)
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-SearchIndex::SearchIndex(const QList<Prompt> &prompts)
+SearchIndex::SearchIndex(const PromptList &prompts)
 {
     m_blocks.reserve(size_t(prompts.size() / blockSize + 1));
     std::string scratch; // built here, then copied at its exact size
+    auto prompt = prompts.begin();
     for (qsizetype start = 0; start < prompts.size(); start += blockSize) {
         Block block;
         scratch.clear();
         const qsizetype stop = std::min(prompts.size(), start + blockSize);
         block.ends.reserve(size_t(stop - start));
-        for (qsizetype i = start; i < stop; ++i) {
-            appendText(scratch, prompts.at(i));
+        for (qsizetype i = start; i < stop; ++i, ++prompt) {
+            appendText(scratch, *prompt);
             block.ends.push_back(quint32(scratch.size()));
             scratch += textEnd;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/prompt.h"
+#include "models/prompt_list.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -33,7 +34,7 @@ public:
     static QByteArray textOf(const Prompt &prompt);
 
     SearchIndex() = default;
-    explicit SearchIndex(const QList<Prompt> &prompts);
+    explicit SearchIndex(const PromptList &prompts);
 
     qsizetype size() const { return m_size; }
 
