@@ -19,7 +19,7 @@ QString conflictTitle(const QString &title)
 
 // One side's changes to base: the prompts chosen by `touched` are edited, marked or deleted
 // in turn (by their hundred), and one prompt in three hundred is added at the end.
-QList<Prompt> changed(const QList<Prompt> &base, const std::function<bool(qsizetype)> &touched,
+QList<Prompt> changed(const PromptList &base, const std::function<bool(qsizetype)> &touched,
                       const QString &tag)
 {
     QList<Prompt> prompts;
@@ -43,7 +43,7 @@ QList<Prompt> changed(const QList<Prompt> &base, const std::function<bool(qsizet
 
 void BM_Merge_SameFile(benchmark::State &state)
 {
-    const QList<Prompt> library = LibraryGenerator::generate(int(state.range(0)));
+    const PromptList library = LibraryGenerator::generate(int(state.range(0)));
     for (auto _ : state) {
         const LibraryMerge::Result result =
             LibraryMerge::merge(library, library, library, conflictTitle);
@@ -53,12 +53,12 @@ void BM_Merge_SameFile(benchmark::State &state)
 
 void BM_Merge_ChangedOnBothSides(benchmark::State &state)
 {
-    const QList<Prompt> base = LibraryGenerator::generate(int(state.range(0)));
+    const PromptList base = LibraryGenerator::generate(int(state.range(0)));
     // About 1% of the prompts changed on each side; one in three hundred on both (edited on
     // both: a conflict).
-    const QList<Prompt> ours =
+    const PromptList ours =
         changed(base, [](qsizetype i) { return i % 100 == 0; }, QStringLiteral(" (ours)"));
-    const QList<Prompt> theirs = changed(
+    const PromptList theirs = changed(
         base, [](qsizetype i) { return i % 100 == 50 || i % 300 == 0; },
         QStringLiteral(" (theirs)"));
     LibraryMerge::Result result;

@@ -41,9 +41,9 @@ double ms(qint64 nanoseconds)
 struct Versions
 {
     QString file;
-    QList<Prompt> base;
+    PromptList base;
     QByteArray baseBytes;
-    QList<Prompt> theirs;
+    PromptList theirs;
     QByteArray theirsBytes;
 };
 
@@ -221,10 +221,10 @@ void BM_OutsideChange(benchmark::State &state)
 void BM_OutsideChange_MergeOnly(benchmark::State &state)
 {
     const Versions &v = versions(int(state.range(0)));
-    QList<Prompt> ours = v.base;
+    PromptList ours = v.base;
     for (qsizetype i = 0; i < ours.size(); ++i) {
         if (editedHere(i))
-            ours[i] = ours.at(i).copyWith({.content = QStringLiteral("ours")});
+            ours.replace(i, ours.at(i).copyWith({.content = QStringLiteral("ours")}));
     }
     for (auto _ : state) {
         const LibraryMerge::Result result =
@@ -238,16 +238,16 @@ void BM_OutsideChange_MergeOnly(benchmark::State &state)
 void BM_OutsideChange_WorkerSteps(benchmark::State &state)
 {
     const Versions &v = versions(int(state.range(0)));
-    QList<Prompt> ours = v.base;
+    PromptList ours = v.base;
     for (qsizetype i = 0; i < ours.size(); ++i) {
         if (editedHere(i))
-            ours[i] = ours.at(i).copyWith({.content = QStringLiteral("ours")});
+            ours.replace(i, ours.at(i).copyWith({.content = QStringLiteral("ours")}));
     }
     std::map<std::string, double> steps;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QList<Prompt> theirs = PromptJson::readArray(v.theirsBytes).prompts;
+        const PromptList theirs = PromptJson::readArray(v.theirsBytes).prompts;
         steps["read_ms"] += ms(timer.nsecsElapsed());
         timer.restart();
         const LibraryMerge::Result result =

@@ -29,7 +29,7 @@ namespace {
 // One generated library per size, written once to a temporary folder.
 struct Library
 {
-    QList<Prompt> prompts;
+    PromptList prompts;
     QByteArray bytes;
     QString file;
 };
@@ -212,16 +212,17 @@ void BM_Keystroke(benchmark::State &state)
 // QString::contains, and the filtered list copied out of the library at each keystroke.
 void BM_Keystroke_Before(benchmark::State &state)
 {
-    const QList<Prompt> &prompts = library(int(state.range(1))).prompts;
+    const PromptList &prompts = library(int(state.range(1))).prompts;
     QStringList texts;
     for (const Prompt &prompt : prompts)
         texts.append(PromptFilter::searchText(prompt));
     typeKeystrokes(state, [&](const QString &query) {
         const QString needle = query.trimmed().toLower();
         QList<Prompt> filtered;
-        for (qsizetype i = 0; i < prompts.size(); ++i) {
-            if (texts.at(i).contains(needle))
-                filtered.append(prompts.at(i));
+        qsizetype i = 0;
+        for (const Prompt &prompt : prompts) {
+            if (texts.at(i++).contains(needle))
+                filtered.append(prompt);
         }
         benchmark::DoNotOptimize(PromptFilter::page(filtered, 1, 10).size());
         benchmark::DoNotOptimize(PromptFilter::totalPages(filtered.size(), 10));
@@ -230,7 +231,7 @@ void BM_Keystroke_Before(benchmark::State &state)
 
 void BM_Keystroke_NaiveScan(benchmark::State &state)
 {
-    const QList<Prompt> &prompts = library(int(state.range(1))).prompts;
+    const PromptList &prompts = library(int(state.range(1))).prompts;
     typeKeystrokes(state, [&](const QString &query) {
         const QList<Prompt> filtered = PromptFilter::filterNaive(prompts, query, {}, false);
         benchmark::DoNotOptimize(PromptFilter::page(filtered, 1, 10).size());
@@ -243,7 +244,7 @@ void BM_Keystroke_NaiveScan(benchmark::State &state)
 
 void BM_Serialize(benchmark::State &state)
 {
-    const QList<Prompt> &prompts = library(int(state.range(0))).prompts;
+    const PromptList &prompts = library(int(state.range(0))).prompts;
     for (auto _ : state)
         benchmark::DoNotOptimize(PromptJson::writeArray(prompts).size());
 }

@@ -142,4 +142,12 @@ QList<Prompt> page(const PromptList &filtered, int page, int pageSize)
     return filtered.mid(start, pageSize);
 }
 
+QList<Prompt> page(const QList<Prompt> &filtered, int page, int pageSize)
+{
+    const qsizetype start = qsizetype(page - 1) * pageSize;
+    if (start < 0 || start >= filtered.size())
+        return {};
+    return filtered.mid(start, pageSize);
+}
+
 } // namespace PromptFilter

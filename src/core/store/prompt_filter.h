@@ -63,5 +63,6 @@ int totalPages(qsizetype count, int pageSize);
 
 // The prompts of the given page (counted from 1); empty beyond the last page.
 QList<Prompt> page(const PromptList &filtered, int page, int pageSize);
+QList<Prompt> page(const QList<Prompt> &filtered, int page, int pageSize);
 
 } // namespace PromptFilter
