@@ -153,7 +153,9 @@ void BM_EmptyFrame(benchmark::State &state)
 
 BENCHMARK(BM_StoreKeystroke)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageKeystroke)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FavoriteToggle)->ArgsProduct({{10000, 100000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count: with a whole write of the library before each toggle, the default count (by
+// the toggles' own time) would run for many minutes.
+BENCHMARK(BM_FavoriteToggle)->ArgsProduct({{10000, 100000}, {0, 1}})->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
