@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 Q_IMPORT_QML_PLUGIN(QuipkeeperPlugin)
 
 namespace {
@@ -60,6 +62,14 @@ void nextFrame()
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     g_window->update();
     loop.exec();
+}
+
+// This thread's own CPU time: what a step costs the UI thread, whatever the other threads do.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double seconds(const QElapsedTimer &timer)
@@ -121,13 +131,16 @@ void BM_FavoriteToggle(benchmark::State &state)
     const QString id = store()->paged().at(3).id();
     const QList<QQuickItem *> before = cards();
     int madeAgain = 0;
+    QList<double> uiThreadMs;
     const bool settled = state.range(1) != 0;
     for (auto _ : state) {
         if (settled)
             store()->library()->flushPendingSaves(); // no write holds the list meanwhile
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMs();
         store()->library()->toggleFavorite(id);
+        uiThreadMs.append(threadCpuMs() - cpuBefore);
         state.SetIterationTime(seconds(timer));
         nextFrame();
         const QList<QQuickItem *> after = cards();
@@ -135,6 +148,8 @@ void BM_FavoriteToggle(benchmark::State &state)
             madeAgain += i >= after.size() || after.at(i) != before.at(i);
     }
     state.counters["cards_made_again"] = madeAgain;
+    std::sort(uiThreadMs.begin(), uiThreadMs.end());
+    state.counters["ui_thread_cpu_ms_median"] = uiThreadMs.isEmpty() ? 0 : uiThreadMs.at(uiThreadMs.size() / 2);
 }
 
 void BM_EmptyFrame(benchmark::State &state)
