@@ -204,7 +204,13 @@ void LibraryFile::adopt(const QByteArray &hash, const PromptList &prompts)
 {
     m_knownSet = true;
     m_knownHash = hash;
-    m_base = prompts; // shares the blocks: the library's next change copies only the block it touches
+    // Blocks of its own (the prompts in them are still shared), made here on the worker: a
+    // base sharing the library's blocks would make the library's next change copy a block on
+    // the UI thread, a thousand prompts that the write has pushed out of the processor's caches.
+    PromptList base;
+    for (const Prompt &prompt : prompts)
+        base.append(prompt);
+    m_base = std::move(base);
 }
 
 void LibraryFile::keepBase(const QString &path, const QByteArray &bytes)
