@@ -47,14 +47,15 @@ int main(int argc, char *argv[])
         QCoreApplication textOnly(argc, argv); // no display needed
         CommandLine::process(textOnly);
     }
-    // `quipkeeper --picker` while the app runs (the launcher on Linux asked already; asked
-    // again, nobody answers unless the app has just started).
+#ifndef QUIPKEEPER_WINDOW_MODULE
+    // `quipkeeper --picker` while the app runs (on Linux the small program has asked already).
     if (PickerRequest::isAsked(argc, argv) && PickerRequest::shownByRunningApp(argc, argv)) {
         // Nothing was made that needs an orderly end: skip the libraries' own clean-up, which
         // would take a good part of this short run.
         std::fflush(nullptr);
         std::_Exit(0);
     }
+#endif
 
     QGuiApplication app(argc, argv);
     // The desktop entry's name (the Wayland app id) and the icon it shows; the X11 window class

@@ -83,12 +83,9 @@ public:
     const_iterator end() const { return const_iterator(this, m_blocks.size(), 0, m_size); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
-    const_iterator constBegin() const { return begin(); }
-    const_iterator constEnd() const { return end(); }
 
     void append(const Prompt &prompt) { insert(m_size, prompt); }
     void append(Prompt &&prompt);
-    void prepend(const Prompt &prompt) { insert(0, prompt); }
     void insert(qsizetype i, const Prompt &prompt);
     void replace(qsizetype i, const Prompt &prompt);
     void removeAt(qsizetype i);
